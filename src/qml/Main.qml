@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Kelmor
+import "../api/index.js" as Api
+
+ApplicationWindow {
+    id: window
+    objectName: "window"
+    width: 1280
+    height: 720
+    title: "智能称重"
+    visible: true
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+    }
+
+    Loader {
+        id: debugOverlayLoader
+        objectName: "debugOverlayLoader"
+        anchors.fill: parent
+        z: 10000
+        active: true
+        source: "views/Debug.qml"
+        onLoaded: Router.debugWindow = item
+    }
+
+    Component.onCompleted: {
+        Api.setContext({ "tools": null, "network": null, "router": Router })
+        Router.setStackView(stack)
+        Router.routes["/login"] = Qt.resolvedUrl("views/Login.qml")
+        Router.routes["/home"] = Qt.resolvedUrl("views/Home.qml")
+        Router.navigate("/login")
+    }
+}

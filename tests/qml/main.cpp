@@ -1,0 +1,17 @@
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+// Each test file gets its own engine; the module's documents come from the resources.
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(kelmor_qml, Setup)
+
+#include "main.moc"
