@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kelmor
+import "../../protocol/WeighProtocol.js" as WeighProtocol
 
-// Home page (placeholder until the main frame lands).
+// Working screen after sign-in. It owns the one scale connection of the program, turns the
+// received text into the live weight and shows the chosen scenario view with it.
 Page {
     id: root
     objectName: "homePage"
@@ -10,11 +13,228 @@ Page {
     property string _route: ""
     property var argument
 
-    Button {
-        id: backButton
-        objectName: "backButton"
-        anchors.centerIn: parent
-        text: "切换账号"
-        onClicked: Router.navigate("/login")
+    property real _scaleWeight: 0
+    property bool _scaleStable: false
+    property bool _scaleOverload: false
+    property string _autoPortName: ""
+    property int _autoBaudRate: 115200
+    property bool _autoConnectPending: false
+    property int _autoConnectAttempts: 0
+    readonly property int _autoConnectMaxAttempts: 12
+    property string _scenarioKey: "weigh"
+
+    // After the port closes, the received text still holds the frames read before; this is
+    // that text, so they are not passed on as live again once the port reopens.
+    property var _staleText: null
+
+    readonly property var _scenarioKeys: ["weigh", "inventory", "pick", "receiving"]
+
+    function _frameAfterStaleText(rawText) {
+        if (_staleText === null)
+            return WeighProtocol.parseLatestWeightFromBuffer(rawText, 2048)
+        const stale = String(_staleText)
+        const mark = stale.slice(-64)
+        const at = mark.length > 0 ? rawText.lastIndexOf(mark) : -1
+        // Only what follows the last sight of the old text's end is surely new.
+        const fresh = at < 0 ? rawText : rawText.slice(at + mark.length)
+        const frame = fresh.length > 0 ? WeighProtocol.parseLatestWeightFromBuffer(fresh, 2048) : null
+        if (frame)
+            _staleText = null
+        return frame
+    }
+
+    function _updateScaleFromReceivedData(rawText) {
+        const text = (rawText === undefined || rawText === null) ? "" : String(rawText)
+        const frame = _frameAfterStaleText(text)
+        if (!frame)
+            return
+        _scaleWeight = frame.weight
+        _scaleStable = frame.stable
+        _scaleOverload = frame.overload
+    }
+
+    function _clearLiveWeight() {
+        _staleText = serialPortManager.receivedData
+        _scaleWeight = 0
+        _scaleStable = false
+        _scaleOverload = false
+    }
+
+    function _loadScenarioConfig() {
+        const stored = SettingsStore.value(Def.homeScenarioKey, "weigh")
+        const key = (typeof stored === "string" || stored instanceof String) ? String(stored) : ""
+        _scenarioKey = _scenarioKeys.indexOf(key) >= 0 ? key : "weigh"
+        scenarioPanel.selectedKey = _scenarioKey
+    }
+
+    function _setScenario(key) {
+        if (key === undefined || key === null || String(key).length === 0)
+            return
+        _scenarioKey = String(key)
+        scenarioPanel.selectedKey = _scenarioKey
+        SettingsStore.setValue(Def.homeScenarioKey, _scenarioKey)
+    }
+
+    function _loadAutoConnectConfig() {
+        const name = SettingsStore.value("serial/portName", "")
+        _autoPortName = (name === undefined || name === null) ? "" : String(name)
+        const rate = parseInt(String(SettingsStore.value("serial/baudRate", "115200")))
+        _autoBaudRate = isNaN(rate) ? 115200 : rate
+    }
+
+    function _tryAutoConnect() {
+        if (!_autoConnectPending)
+            return
+        if (serialPortManager.isConnected || _autoPortName.length === 0
+                || _autoConnectAttempts >= _autoConnectMaxAttempts) {
+            _autoConnectPending = false
+            return
+        }
+        _autoConnectAttempts += 1
+        if (serialPortManager.portList.indexOf(_autoPortName) < 0) {
+            serialPortManager.refreshPorts()
+            return
+        }
+        serialPortManager.connectSerialPort(_autoPortName, _autoBaudRate, 8, 0, 1, 0)
+    }
+
+    SerialPortManager {
+        id: serialPortManager
+        objectName: "serialPortManager"
+    }
+
+    Connections {
+        target: serialPortManager
+        function onPortListChanged() {
+            Qt.callLater(root._tryAutoConnect)
+        }
+        function onConnectionChanged() {
+            if (serialPortManager.isConnected)
+                root._autoConnectPending = false
+            else
+                root._clearLiveWeight()
+        }
+        function onReceivedDataChanged() {
+            root._updateScaleFromReceivedData(serialPortManager.receivedData)
+        }
+    }
+
+    ScaleSensorConfig {
+        id: scaleSensorConfig
+        objectName: "scaleSensorConfig"
+        parent: root
+        serialPort: serialPortManager
+        onBackRequested: close()
+    }
+
+    PrinterConfig {
+        id: printerConfig
+        objectName: "printerConfig"
+        parent: root
+        onBackRequested: close()
+    }
+
+    ScenarioPanel {
+        id: scenarioPanel
+        objectName: "scenarioPanel"
+        parent: root
+        height: root.height
+        onOptionClicked: key => root._setScenario(key)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 5
+
+        Header {
+            id: header
+            objectName: "header"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            userInitials: "头像"
+            onDataStatsRequested: console.debug("data stats")
+            onExtendModuleRequested: scenarioPanel.open()
+            onWeighSensorRequested: scaleSensorConfig.open()
+            onPrinterRequested: printerConfig.open()
+            onSystemSettingsRequested: console.debug("system settings")
+            onCloseRequested: Qt.exit(0)
+        }
+
+        Loader {
+            id: scenarioView
+            objectName: "scenarioView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (root._scenarioKey) {
+                case "inventory": return stockComponent
+                case "pick": return pickComponent
+                case "receiving": return receivingComponent
+                default: return weighComponent
+                }
+            }
+        }
+
+        Footer {
+            id: footer
+            objectName: "footer"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+            sensorConnected: serialPortManager.isConnected
+        }
+    }
+
+    Component {
+        id: weighComponent
+        Weight {
+            serialPort: serialPortManager
+            scaleWeight: root._scaleWeight
+            scaleStable: root._scaleStable
+            scaleOverload: root._scaleOverload
+        }
+    }
+    Component {
+        id: stockComponent
+        Stock {
+            serialPort: serialPortManager
+            scaleWeight: root._scaleWeight
+            scaleStable: root._scaleStable
+            scaleOverload: root._scaleOverload
+        }
+    }
+    Component {
+        id: pickComponent
+        Pick {
+            serialPort: serialPortManager
+            scaleWeight: root._scaleWeight
+            scaleStable: root._scaleStable
+            scaleOverload: root._scaleOverload
+        }
+    }
+    Component {
+        id: receivingComponent
+        Receiving {
+            serialPort: serialPortManager
+            scaleWeight: root._scaleWeight
+            scaleStable: root._scaleStable
+            scaleOverload: root._scaleOverload
+        }
+    }
+
+    Component.onCompleted: {
+        Router.serialPortManager = serialPortManager
+        _loadScenarioConfig()
+        _loadAutoConnectConfig()
+        if (_autoPortName.length > 0) {
+            _autoConnectPending = true
+            _autoConnectAttempts = 0
+            serialPortManager.refreshPorts()
+            Qt.callLater(root._tryAutoConnect)
+        }
+    }
+
+    Component.onDestruction: {
+        if (Router.serialPortManager === serialPortManager)
+            Router.serialPortManager = null
     }
 }
