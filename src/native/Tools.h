@@ -79,6 +79,9 @@ public:
     };
     static Command explorerSelectCommand(const QString &path);
 
+    // "CurrentBuildNumber" of the Windows registry; -1 where there is none (every other platform).
+    static int readWindowsBuildNumber();
+
     // The build number cut-offs of the version checks.
     static bool buildIsWindows11(int buildNumber) { return buildNumber >= 22000; }
     static bool buildIsWindows10(int buildNumber) { return buildNumber >= 10240; }
