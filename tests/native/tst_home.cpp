@@ -1,0 +1,695 @@
+#include "ApiTestSupport.h"
+#include "SettingsStore.h"
+#include "Startup.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The transmitter's end of a pseudo-terminal, published under a path of our choosing; the
+// serial port manager lists that path through KELMOR_EXTRA_SERIAL_PORTS.
+class Transmitter
+{
+public:
+    ~Transmitter() { unplug(); }
+
+    bool plug(const QString &link)
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return false;
+        const char *slave = ptsname(m_master);
+        m_link = link;
+        QFile::remove(link);
+        return slave && QFile::link(QString::fromLocal8Bit(slave), link);
+    }
+
+    void send(const QByteArray &bytes) const
+    {
+        if (m_master >= 0)
+            QVERIFY(::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size());
+    }
+
+    // Closing the master end is what pulling the adapter looks like to the port.
+    void unplug()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+        if (!m_link.isEmpty())
+            QFile::remove(m_link);
+    }
+
+private:
+    int m_master = -1;
+    QString m_link;
+};
+
+QVariant prop(QObject *o, const char *name)
+{
+    return o ? o->property(name) : QVariant();
+}
+
+} // namespace
+
+class TestHome : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ApiTestSupport::RecordingServer> m_backend;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QTemporaryDir m_ports;
+    QString m_scalePath;
+    quint16 m_deadPort = 0;
+
+    // The test's own store: the same platform settings as the program's, read and written
+    // before the program starts. Changes while it runs go through programSettings(), whose
+    // valueChanged the views follow.
+    SettingsStore *settings() { return Singleton<SettingsStore>::getInstance(); }
+    SettingsStore *programSettings()
+    {
+        return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
+    }
+
+    // Evaluated in the root view's context, where the module's singletons are in scope.
+    QVariant eval(const QString &expression)
+    {
+        QQmlExpression e(qmlContext(m_window), m_window, expression);
+        const QVariant result = e.evaluate();
+        if (e.hasError())
+            qWarning() << e.error().toString();
+        return result;
+    }
+
+    void navigate(const QString &route) { eval(QStringLiteral("Router.navigate('%1')").arg(route)); }
+
+    QObject *publishedManager() { return qvariant_cast<QObject *>(eval(QStringLiteral("Router.serialPortManager"))); }
+
+    QObject *currentPage()
+    {
+        QObject *stack = m_window->findChild<QObject *>(QStringLiteral("stack"));
+        return stack ? qvariant_cast<QObject *>(stack->property("currentItem")) : nullptr;
+    }
+
+    template <typename T = QObject>
+    T *find(QObject *in, const char *name)
+    {
+        return in ? in->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    // Popups live in the window's overlay, and delegates are not object children of their
+    // view: search the visual tree as well.
+    static QQuickItem *findItem(QQuickItem *in, const QString &name)
+    {
+        if (!in)
+            return nullptr;
+        if (in->objectName() == name)
+            return in;
+        const auto children = in->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QObject *findAnywhere(const char *name)
+    {
+        const QString n = QString::fromLatin1(name);
+        if (QObject *o = m_window->findChild<QObject *>(n))
+            return o;
+        QQuickItem *top = m_window->contentItem();
+        while (top->parentItem())
+            top = top->parentItem();
+        return findItem(top, n);
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void clickAt(QPoint p) { QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, p); }
+
+    // Starts the program's own root view, as start-up does.
+    void startProgram()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        Kelmor::loadRoot(*m_engine);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    // The program signed in: the home page on top of the sign-in page.
+    QObject *startHome()
+    {
+        startProgram();
+        if (!m_window)
+            return nullptr;
+        navigate(QStringLiteral("/home"));
+        QObject *home = currentPage();
+        if (!home || home->objectName() != QLatin1String("homePage"))
+            return nullptr;
+        // The page stack takes no input while its push transition runs.
+        QObject *stack = m_window->findChild<QObject *>(QStringLiteral("stack"));
+        if (!QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }))
+            return nullptr;
+        return home;
+    }
+
+    void stopProgram()
+    {
+        m_engine.reset();
+        m_window = nullptr;
+    }
+
+    QQuickItem *header() { return find<QQuickItem>(currentPage(), "header"); }
+
+private slots:
+    void initTestCase()
+    {
+        Kelmor::setApplicationIdentity();
+        m_backend = std::make_unique<ApiTestSupport::RecordingServer>();
+        QVERIFY(m_backend->port() != 0);
+        // A port nobody listens on: the backend is down.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_deadPort = probe.serverPort();
+        probe.close();
+        qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8());
+        QVERIFY(m_ports.isValid());
+        m_scalePath = m_ports.filePath(QStringLiteral("scale"));
+        qputenv("KELMOR_EXTRA_SERIAL_PORTS", m_scalePath.toLocal8Bit());
+    }
+
+    void init()
+    {
+        settings()->clear();
+        m_backend->requests.clear();
+    }
+
+    void cleanup() { stopProgram(); }
+
+    // --- header -----------------------------------------------------------------------
+
+    void nickNameShownFromSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("missing") << QVariant() << QStringLiteral("昵称：-");
+        QTest::newRow("empty") << QVariant(QString()) << QStringLiteral("昵称：-");
+        QTest::newRow("one character") << QVariant(QStringLiteral("李")) << QStringLiteral("昵称：李");
+        QTest::newRow("name") << QVariant(QStringLiteral("演示员")) << QStringLiteral("昵称：演示员");
+    }
+
+    void nickNameShownFromSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, label);
+        if (stored.isValid())
+            settings()->setValue(QStringLiteral("user/nickName"), stored);
+        QVERIFY(startHome());
+        QCOMPARE(prop(find(header(), "nickNameLabel"), "text").toString(), label);
+    }
+
+    void headerFollowsNickNameAndAvatar()
+    {
+        QVERIFY(startHome());
+        QObject *label = find(header(), "nickNameLabel");
+        QObject *avatarText = find(header(), "avatarText");
+        QObject *avatarImage = find(header(), "avatarImage");
+        QCOMPARE(prop(avatarText, "text").toString(), QStringLiteral("头像"));
+        QVERIFY(prop(avatarText, "visible").toBool());
+        QVERIFY(!prop(avatarImage, "visible").toBool());
+
+        eval(QStringLiteral("SettingsStore.setValue('user/nickName', '王五')"));
+        eval(QStringLiteral("SettingsStore.setValue('user/avatarUrl', 'qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png')"));
+        eval(QStringLiteral("SettingsStore.setValue('user/other', 'x')"));
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：王五"));
+        QVERIFY(!prop(avatarText, "visible").toBool());
+        QVERIFY(prop(avatarImage, "visible").toBool());
+
+        eval(QStringLiteral("SettingsStore.remove('user/nickName')"));
+        eval(QStringLiteral("SettingsStore.remove('user/avatarUrl')"));
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
+        QVERIFY(prop(avatarText, "visible").toBool());
+        QVERIFY(!prop(avatarImage, "visible").toBool());
+    }
+
+    void headerBarGeometry()
+    {
+        settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("很长的昵称").repeated(60));
+        QVERIFY(startHome());
+        QQuickItem *bar = header();
+        QCOMPARE(bar->height(), 56.0);
+        QCOMPARE(bar->width(), 1280.0);
+        auto *avatar = find<QQuickItem>(bar, "avatar");
+        QCOMPARE(avatar->size(), QSizeF(45, 45));
+        QCOMPARE(avatar->mapToItem(bar, QPointF()).x(), 10.0);
+        auto *label = find<QQuickItem>(bar, "nickNameLabel");
+        QCOMPARE(label->mapToItem(bar, QPointF()).x(), 65.0);
+        QVERIFY(prop(label, "truncated").toBool());
+        auto *pill = find<QQuickItem>(bar, "menuContainer");
+        QCOMPARE(pill->height(), 40.0);
+        QCOMPARE(pill->width(), find<QQuickItem>(bar, "menuRow")->implicitWidth() + 4);
+        QCOMPARE(pill->mapToItem(bar, QPointF(pill->width(), 0)).x(), 1270.0);
+        QVERIFY(label->mapToItem(bar, QPointF(label->width(), 0)).x() <= pill->mapToItem(bar, QPointF()).x());
+        QCOMPARE(find<QQuickItem>(bar, "closeButton")->size(), QSizeF(36, 36));
+    }
+
+    void menusOpenUnderTheirButtons_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QByteArray>("menu");
+        QTest::addColumn<bool>("rightAligned");
+        QTest::addColumn<int>("height");
+        QTest::newRow("system") << QByteArray("systemManageButton") << QByteArray("systemManageMenu") << false << 136;
+        QTest::newRow("close") << QByteArray("closeButton") << QByteArray("closeMenu") << true << 94;
+    }
+
+    void menusOpenUnderTheirButtons()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QByteArray, menu);
+        QFETCH(bool, rightAligned);
+        QFETCH(int, height);
+        QVERIFY(startHome());
+        auto *b = find<QQuickItem>(header(), button.constData());
+        QObject *popup = find(header(), menu.constData());
+        QVERIFY(popup);
+        QCOMPARE(prop(popup, "x").toReal(), 0.0);
+
+        for (int width : {1280, 1100}) {
+            m_window->setWidth(width);
+            QTRY_COMPARE(header()->width(), qreal(width));
+            click(b);
+            QTRY_VERIFY(prop(popup, "opened").toBool());
+            QCOMPARE(prop(popup, "width").toReal(), 140.0);
+            QCOMPARE(prop(popup, "height").toReal(), qreal(height));
+            const QPointF under = b->mapToScene(QPointF(0, b->height()));
+            QCOMPARE(prop(popup, "y").toReal(), under.y() + 8);
+            if (rightAligned)
+                QCOMPARE(prop(popup, "x").toReal() + 140, under.x() + b->width());
+            else
+                QCOMPARE(prop(popup, "x").toReal(), under.x());
+            QTest::keyClick(m_window, Qt::Key_Escape);
+            QTRY_VERIFY(!prop(popup, "visible").toBool());
+        }
+    }
+
+    void secondTapClosesTheMenu()
+    {
+        QVERIFY(startHome());
+        auto *b = find<QQuickItem>(header(), "systemManageButton");
+        QObject *popup = find(header(), "systemManageMenu");
+        click(b);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        click(b);
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+        QTest::qWait(50);
+        QVERIFY(!prop(popup, "visible").toBool());
+        click(b);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        clickAt(QPoint(600, 400));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+    }
+
+    void systemMenuOpensTheDialogs_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("dialog");
+        QTest::addColumn<QByteArray>("closeButton");
+        QTest::newRow("sensor") << QByteArray("weighSensorItem") << QByteArray("scaleSensorConfig")
+                                << QByteArray("scaleSensorCloseButton");
+        QTest::newRow("printer") << QByteArray("printerItem") << QByteArray("printerConfig")
+                                 << QByteArray("printerCloseButton");
+    }
+
+    void systemMenuOpensTheDialogs()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, dialog);
+        QFETCH(QByteArray, closeButton);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *popup = find(header(), "systemManageMenu");
+        click(find<QQuickItem>(header(), "systemManageButton"));
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        click(qobject_cast<QQuickItem *>(findAnywhere(item.constData())));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+        QObject *d = find(home, dialog.constData());
+        QVERIFY(d);
+        QTRY_VERIFY(prop(d, "opened").toBool());
+        QCOMPARE(prop(d, "width").toReal(), 980.0);
+        QCOMPARE(prop(d, "height").toReal(), 690.0);
+        QTRY_VERIFY(findAnywhere(closeButton.constData()));
+        click(qobject_cast<QQuickItem *>(findAnywhere(closeButton.constData())));
+        QTRY_VERIFY(!prop(d, "visible").toBool());
+    }
+
+    void headerButtonsWithoutAnAction()
+    {
+        QObject *home = startHome();
+        QVERIFY(home);
+        QTest::ignoreMessage(QtDebugMsg, "data stats");
+        click(find<QQuickItem>(header(), "dataStatsButton"));
+        QObject *popup = find(header(), "systemManageMenu");
+        click(find<QQuickItem>(header(), "systemManageButton"));
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QTest::ignoreMessage(QtDebugMsg, "system settings");
+        click(qobject_cast<QQuickItem *>(findAnywhere("systemSettingsItem")));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+        QCOMPARE(currentPage(), home);
+    }
+
+    void closeProgramQuitsWithZeroAfterTheSignal()
+    {
+        QVERIFY(startHome());
+        // The home page answers closeRequested with exit(0); the header then asks to quit.
+        QStringList order;
+        connect(m_engine.get(), &QQmlEngine::exit, this, [&order](int code) { order << QStringLiteral("exit %1").arg(code); });
+        connect(m_engine.get(), &QQmlEngine::quit, this, [&order] { order << QStringLiteral("quit"); });
+        QObject *popup = find(header(), "closeMenu");
+        click(find<QQuickItem>(header(), "closeButton"));
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        click(qobject_cast<QQuickItem *>(findAnywhere("quitItem")));
+        QCOMPARE(order, QStringList({ QStringLiteral("exit 0"), QStringLiteral("quit") }));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+    }
+
+    // --- home page --------------------------------------------------------------------
+
+    void scenarioViewFillsTheSpaceBetweenHeaderAndFooter()
+    {
+        QObject *home = startHome();
+        QVERIFY(home);
+        auto *view = find<QQuickItem>(home, "scenarioView");
+        QVERIFY(view);
+        QCOMPARE(view->size(), QSizeF(1280, 614));
+        auto *page = qvariant_cast<QQuickItem *>(view->property("item"));
+        QVERIFY(page);
+        QCOMPARE(page->size(), QSizeF(1280, 614));
+        auto *footer = find<QQuickItem>(home, "footer");
+        QCOMPARE(footer->height(), 40.0);
+        QCOMPARE(footer->mapToScene(QPointF()).y(), 680.0);
+        QCOMPARE(publishedManager(),
+                 find(home, "serialPortManager"));
+    }
+
+    void savedScenarioIsShown_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("none") << QVariant() << QStringLiteral("weightPage") << QStringLiteral("weigh");
+        QTest::newRow("pick") << QVariant(QStringLiteral("pick")) << QStringLiteral("pickPage") << QStringLiteral("pick");
+        QTest::newRow("inventory") << QVariant(QStringLiteral("inventory")) << QStringLiteral("stockPage")
+                                   << QStringLiteral("inventory");
+        QTest::newRow("receiving") << QVariant(QStringLiteral("receiving")) << QStringLiteral("receivingPage")
+                                   << QStringLiteral("receiving");
+        QTest::newRow("other case") << QVariant(QStringLiteral("Pick")) << QStringLiteral("weightPage")
+                                    << QStringLiteral("weigh");
+        QTest::newRow("unknown") << QVariant(QStringLiteral("x")) << QStringLiteral("weightPage") << QStringLiteral("weigh");
+    }
+
+    void savedScenarioIsShown()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, page);
+        QFETCH(QString, highlighted);
+        if (stored.isValid())
+            settings()->setValue(QStringLiteral("home/scenarioKey"), stored);
+        QObject *home = startHome();
+        QVERIFY(home);
+        auto *view = qvariant_cast<QObject *>(find(home, "scenarioView")->property("item"));
+        QCOMPARE(view->objectName(), page);
+        QCOMPARE(prop(find(home, "scenarioPanel"), "selectedKey").toString(), highlighted);
+        // An odd stored value stays until a scenario is chosen.
+        QCOMPARE(settings()->value(QStringLiteral("home/scenarioKey")), stored);
+    }
+
+    void choosingAScenarioSwitchesAndSurvivesARestart()
+    {
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *loader = find(home, "scenarioView");
+        QPointer<QObject> weighing = qvariant_cast<QObject *>(loader->property("item"));
+        QCOMPARE(weighing->objectName(), QStringLiteral("weightPage"));
+
+        // The same scenario keeps its view and writes the key again.
+        QSignalSpy written(programSettings(), &SettingsStore::valueChanged);
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QStringLiteral("weigh"))));
+        QCOMPARE(qvariant_cast<QObject *>(loader->property("item")), weighing.data());
+        QCOMPARE(written.count(), 1);
+
+        // Through the panel, as the operator does it.
+        QObject *panel = find(home, "scenarioPanel");
+        click(find<QQuickItem>(header(), "scenarioButton"));
+        QTRY_COMPARE(prop(panel, "position").toReal(), 1.0);
+        click(qobject_cast<QQuickItem *>(findAnywhere("scenarioCard_inventory")));
+        QTRY_VERIFY(!prop(panel, "visible").toBool());
+        QCOMPARE(qvariant_cast<QObject *>(loader->property("item"))->objectName(), QStringLiteral("stockPage"));
+        QTRY_VERIFY(weighing.isNull());
+        QCOMPARE(settings()->value(QStringLiteral("home/scenarioKey")).toString(), QStringLiteral("inventory"));
+        QCOMPARE(prop(panel, "selectedKey").toString(), QStringLiteral("inventory"));
+
+        // Empty keys are ignored.
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QString())));
+        QCOMPARE(prop(home, "_scenarioKey").toString(), QStringLiteral("inventory"));
+
+        stopProgram();
+        home = startHome();
+        QVERIFY(home);
+        QCOMPARE(qvariant_cast<QObject *>(find(home, "scenarioView")->property("item"))->objectName(),
+                 QStringLiteral("stockPage"));
+    }
+
+    void savedBaudRateIsRead_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("missing") << QVariant() << 115200;
+        QTest::newRow("number") << QVariant(9600) << 9600;
+        QTest::newRow("text") << QVariant(QStringLiteral("9600")) << 9600;
+        QTest::newRow("double") << QVariant(38400.0) << 38400;
+        QTest::newRow("trailing letters") << QVariant(QStringLiteral("19200baud")) << 19200;
+        QTest::newRow("leading blanks") << QVariant(QStringLiteral("  57600")) << 57600;
+        QTest::newRow("hexadecimal") << QVariant(QStringLiteral("0x2580")) << 9600;
+        QTest::newRow("empty") << QVariant(QString()) << 115200;
+        QTest::newRow("words") << QVariant(QStringLiteral("fast")) << 115200;
+    }
+
+    void savedBaudRateIsRead()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, rate);
+        if (stored.isValid())
+            settings()->setValue(QStringLiteral("serial/baudRate"), stored);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QCOMPARE(prop(home, "_autoBaudRate").toInt(), rate);
+        // No saved port: the machine is never armed and the footer shows no sensor.
+        QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
+        QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 0);
+        QCOMPARE(prop(find(home, "sensorIndicator"), "label").toString(), QStringLiteral("称重传感器：未连接"));
+    }
+
+    void savedPortConnectsAndTheWeightFollowsTheScale()
+    {
+        Transmitter scale;
+        QVERIFY(scale.plug(m_scalePath));
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        settings()->setValue(QStringLiteral("serial/baudRate"), 9600);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *manager = find(home, "serialPortManager");
+        QTRY_VERIFY(prop(manager, "isConnected").toBool());
+        QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 1);
+        QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
+        QObject *sensor = find(home, "sensorIndicator");
+        QCOMPARE(prop(sensor, "label").toString(), QStringLiteral("称重传感器：已连接"));
+
+        QObject *page = qvariant_cast<QObject *>(find(home, "scenarioView")->property("item"));
+        QObject *panel = find(page, "weightDisplay");
+        QVERIFY(panel);
+        QCOMPARE(qvariant_cast<QObject *>(page->property("serialPort")), manager);
+
+        scale.send("ST005.20,1,0\r\nST-00000.040,1,0\r\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toReal(), -0.04);
+        QVERIFY(prop(page, "scaleStable").toBool());
+        QVERIFY(!prop(page, "scaleOverload").toBool());
+        QCOMPARE(prop(panel, "weightValue").toReal(), -0.04);
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("稳定"));
+
+        // Half a frame changes nothing; its completion does.
+        scale.send("ST+0001.500,0,");
+        QTest::qWait(100);
+        QCOMPARE(prop(page, "scaleWeight").toReal(), -0.04);
+        scale.send("0\r\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 1.5);
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
+
+        scale.send("OL+9999.999,0,1\r\n");
+        QTRY_VERIFY(prop(page, "scaleOverload").toBool());
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("超载"));
+
+        // Pulling the adapter: at once no live weight and no connection, and no reconnect.
+        scale.unplug();
+        QTRY_VERIFY(!prop(manager, "isConnected").toBool());
+        QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
+        QCOMPARE(prop(page, "scaleStable").toBool(), false);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), false);
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
+        QCOMPARE(prop(sensor, "label").toString(), QStringLiteral("称重传感器：未连接"));
+
+        Transmitter again;
+        QVERIFY(again.plug(m_scalePath));
+        QVERIFY(QMetaObject::invokeMethod(manager, "refreshPorts"));
+        QTest::qWait(100);
+        QVERIFY(!prop(manager, "isConnected").toBool());
+        QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 1);
+
+        // Reopened by hand: the frames read before the unplug are not live again.
+        bool opened = false;
+        QVERIFY(QMetaObject::invokeMethod(manager, "connectSerialPort", Q_RETURN_ARG(bool, opened),
+                                          Q_ARG(QString, m_scalePath), Q_ARG(int, 9600), Q_ARG(int, 8),
+                                          Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 0)));
+        QVERIFY(opened);
+        again.send("ST+00");
+        QTest::qWait(100);
+        QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
+        QCOMPARE(prop(page, "scaleStable").toBool(), false);
+        again.send("02.000,1,0\r\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
+        QVERIFY(prop(page, "scaleStable").toBool());
+    }
+
+    void absentPortIsTriedOnEachPortListChangeTwelveTimesAtMost()
+    {
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *manager = find(home, "serialPortManager");
+        QTRY_COMPARE(prop(home, "_autoConnectAttempts").toInt(), 1);
+        QVERIFY(prop(home, "_autoConnectPending").toBool());
+
+        // A path that shows up in the list but is not a terminal: each try opens and fails.
+        for (int change = 0; change < 14; ++change) {
+            if (change % 2 == 0) {
+                QFile f(m_scalePath);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            } else {
+                QFile::remove(m_scalePath);
+            }
+            QVERIFY(QMetaObject::invokeMethod(manager, "refreshPorts"));
+            QTest::qWait(0);
+            QTest::qWait(0);
+        }
+        QFile::remove(m_scalePath);
+        QTRY_COMPARE(prop(home, "_autoConnectPending").toBool(), false);
+        QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 12);
+        QVERIFY(!prop(manager, "isConnected").toBool());
+    }
+
+    void connectedByHandBeforeTheFirstTryEndsTheMachine()
+    {
+        Transmitter other;
+        const QString otherPath = m_ports.filePath(QStringLiteral("other"));
+        QVERIFY(other.plug(otherPath));
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        startProgram();
+        navigate(QStringLiteral("/home"));
+        QObject *home = currentPage();
+        QObject *manager = find(home, "serialPortManager");
+        bool opened = false;
+        // Before the queued first try runs.
+        QVERIFY(QMetaObject::invokeMethod(manager, "connectSerialPort", Q_RETURN_ARG(bool, opened),
+                                          Q_ARG(QString, otherPath), Q_ARG(int, 9600), Q_ARG(int, 8),
+                                          Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 0)));
+        QVERIFY(opened);
+        QTest::qWait(50);
+        QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
+        QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 0);
+    }
+
+    void switchAccountReturnsToSignIn_data()
+    {
+        QTest::addColumn<bool>("backendUp");
+        QTest::newRow("backend up") << true;
+        QTest::newRow("backend down") << false;
+    }
+
+    void switchAccountReturnsToSignIn()
+    {
+        QFETCH(bool, backendUp);
+        if (!backendUp)
+            qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(m_deadPort) + "/v1");
+        const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
+        Transmitter scale;
+        QVERIFY(scale.plug(m_scalePath));
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
+        settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
+        settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
+        settings()->setValue(QStringLiteral("login/remember"), true);
+        settings()->setValue(QStringLiteral("login/phoneNumber"), QStringLiteral("13800000000"));
+        QPointer<QObject> home = startHome();
+        QVERIFY(home);
+        QPointer<QObject> manager = find(home, "serialPortManager");
+        QTRY_VERIFY(prop(manager, "isConnected").toBool());
+
+        QObject *popup = find(header(), "closeMenu");
+        click(find<QQuickItem>(header(), "closeButton"));
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QPointer<QQuickItem> bar = header();
+        click(qobject_cast<QQuickItem *>(findAnywhere("switchAccountItem")));
+        // A second request while the first is pending makes no second call.
+        if (bar)
+            QVERIFY(QMetaObject::invokeMethod(bar, "switchAccount"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 20000);
+        QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
+        QVERIFY(manager.isNull());
+        QCOMPARE(publishedManager(), nullptr);
+        for (const char *key : {"user/token", "user/phoneNumber", "user/nickName", "user/avatarUrl"})
+            QVERIFY2(!settings()->contains(QString::fromLatin1(key)), key);
+        QVERIFY(settings()->contains(QStringLiteral("login/remember")));
+        QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
+        if (backendUp) {
+            QCOMPARE(m_backend->requests.size(), 1);
+            QCOMPARE(m_backend->requests.first().method, QByteArray("DELETE"));
+            QCOMPARE(m_backend->requests.first().path, QStringLiteral("/v1/session"));
+            QCOMPARE(m_backend->requests.first().authorization, QByteArray("Bearer tok-1"));
+        }
+
+        // The port went with the page: it can be opened again.
+        Transmitter probe;
+        QVERIFY(probe.plug(m_ports.filePath(QStringLiteral("probe"))));
+    }
+};
+
+QTEST_MAIN(TestHome)
+#include "tst_home.moc"
