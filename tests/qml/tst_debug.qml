@@ -167,6 +167,18 @@ Item {
             compare(text.indexOf("\n"), 200000 - 150000 - 1)
         }
 
+        function test_viewFollowsTheNewestEntry() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            for (let i = 0; i < 200; ++i)
+                c.append("line " + i)
+            const area = findChild(c, "debugLogArea")
+            compare(area.cursorPosition, area.length)
+            const flick = findChild(c, "debugLogScroll").contentItem
+            verify(flick.contentHeight > flick.height)
+            tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+        }
+
         function test_hiddenOrPausedTakesNothing() {
             const c = makeConsole(1280, 720)
             c.append("while hidden")
