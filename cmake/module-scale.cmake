@@ -5,3 +5,6 @@ list(APPEND KELMOR_CPP_SOURCES
 list(APPEND KELMOR_JS_FILES
     src/protocol/WeighProtocol.js
 )
+list(APPEND KELMOR_QML_FILES
+    src/qml/views/components/WeightDisplay.qml
+)
