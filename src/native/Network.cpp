@@ -535,7 +535,8 @@ void Network::runRequest(const std::shared_ptr<NetworkRun> &run)
         }
 
         const QString result = spec.method == RequestSpec::Head ? headJson(reply)
-                                                               : QString::fromUtf8(reply->readAll());
+            : reply->isReadable()                             ? QString::fromUtf8(reply->readAll())
+                                                              : QString();
         const int status = replyStatus(reply);
         if (isSuccess(status, reply)) {
             if (run->callableAlive && mode != NetworkType::NoCache)
