@@ -462,7 +462,7 @@ private slots:
         QStringList blocks = m_js->debugBlocks();
         QCOMPARE(blocks.size(), 2);
         const QString req = blocks[0];
-        QVERIFY2(req.contains(QStringLiteral("] [HTTP REQ] POST ") + m_server->baseUrl() + "/session\n"), qPrintable(req));
+        QVERIFY2(req.contains(QStringLiteral("] [HTTP REQ] POST_JSON ") + m_server->baseUrl() + "/session\n"), qPrintable(req));
         QVERIFY(req.contains("\"Authorization\": \"Bearer ***\""));
         QVERIFY(req.contains("\"phoneNumber\": \"13800138000\""));
         QVERIFY(req.contains("\"password\": \"***\""));
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(!req.contains(md5Upper("pw")));
         QVERIFY(req.endsWith("\n----------------------------------------"));
         const QString res = blocks[1];
-        QVERIFY2(res.contains("[HTTP RES] POST"), qPrintable(res));
+        QVERIFY2(res.contains("[HTTP RES] POST_JSON " + m_server->baseUrl() + "/session\n"), qPrintable(res));
         QVERIFY(res.contains("\"Token\": \"***\""));
         QVERIFY(res.contains("\"token\": \"***\""));
         QVERIFY(res.contains("\"NickName\": \"n\""));
