@@ -97,11 +97,11 @@ QtObject {
 }
 )QML";
 
-ScriptHarness::ScriptHarness()
+ScriptHarness::ScriptHarness(const QByteArray &qml)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&m_engine);
-    component.setData(kHarness, QUrl(QStringLiteral("qrc:/qt/qml/Kelmor/tests/ApiHarness.qml")));
+    component.setData(qml.isEmpty() ? QByteArray(kHarness) : qml, QUrl(QStringLiteral("qrc:/qt/qml/Kelmor/tests/ApiHarness.qml")));
     m_root = component.create();
     if (!m_root)
         m_errors = component.errorString();

@@ -57,7 +57,8 @@ private:
 class ScriptHarness
 {
 public:
-    ScriptHarness();
+    // qml: a document of the caller's instead of the API harness (it must declare id root).
+    explicit ScriptHarness(const QByteArray &qml = QByteArray());
     ~ScriptHarness();
     bool isValid() const { return m_root != nullptr; }
     QString errors() const { return m_errors; }
