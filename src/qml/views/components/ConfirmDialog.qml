@@ -21,6 +21,35 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Material.elevation: 6
 
+    component PillButton: Button {
+        id: pill
+        property color fill
+        property int borderWidth: 0
+        property color borderColor: "transparent"
+        property color captionColor
+
+        implicitWidth: 80
+        implicitHeight: 32
+        padding: 0
+        background: Rectangle {
+            radius: 16
+            color: pill.fill
+            border.width: pill.borderWidth
+            border.color: pill.borderColor
+        }
+        contentItem: Item {
+            Text {
+                anchors.fill: parent
+                anchors.margins: 4
+                text: pill.text
+                font.pixelSize: 13
+                color: pill.captionColor
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
     background: Rectangle {
         radius: 12
         color: dialog.Material.background
@@ -62,62 +91,27 @@ Dialog {
             anchors.bottomMargin: 20
             spacing: 12
 
-            Button {
-                id: cancelButton
+            PillButton {
                 objectName: "cancelButton"
-                implicitWidth: 80
-                implicitHeight: 32
-                padding: 0
                 text: dialog.cancelText
+                fill: "#f5f5f5"
+                borderWidth: 1
+                borderColor: Qt.rgba(0, 0, 0, 0.08)
+                captionColor: dialog.Material.foreground
                 onClicked: {
                     dialog.cancelled()
                     dialog.close()
                 }
-                background: Rectangle {
-                    radius: 16
-                    color: "#f5f5f5"
-                    border.width: 1
-                    border.color: Qt.rgba(0, 0, 0, 0.08)
-                }
-                contentItem: Item {
-                    Text {
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        text: cancelButton.text
-                        font.pixelSize: 13
-                        color: dialog.Material.foreground
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
             }
 
-            Button {
-                id: confirmButton
+            PillButton {
                 objectName: "confirmButton"
-                implicitWidth: 80
-                implicitHeight: 32
-                padding: 0
                 text: dialog.confirmText
+                fill: dialog.Material.primary
+                captionColor: "white"
                 onClicked: {
                     dialog.confirmed()
                     dialog.close()
-                }
-                background: Rectangle {
-                    radius: 16
-                    color: dialog.Material.primary
-                    border.width: 0
-                }
-                contentItem: Item {
-                    Text {
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        text: confirmButton.text
-                        font.pixelSize: 13
-                        color: "white"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
                 }
             }
         }
