@@ -9,9 +9,6 @@
 #include <cmath>
 #include <limits>
 
-using TestSupport::grabItem;
-using TestSupport::ItemScene;
-
 namespace {
 
 const QColor kFill(200, 30, 30);
@@ -42,19 +39,10 @@ class TestCustomRectangle : public QObject
     Q_OBJECT
 
 private:
-    // Renders one rectangle of the given size in its own window and grabs it.
     QImage render(CustomRectangle *rect, const QSize &size)
     {
-        ItemScene scene(size + QSize(20, 20));
         rect->setSize(size);
-        rect->setPosition(QPointF(10, 10));
-        scene.add(rect);
-        if (!scene.show())
-            return {};
-        QImage image = grabItem(rect);
-        rect->setParentItem(nullptr);
-        rect->setParent(nullptr);
-        return image;
+        return TestSupport::renderItem(rect);
     }
 
 private slots:

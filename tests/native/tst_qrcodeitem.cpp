@@ -12,9 +12,6 @@
 
 #include <memory>
 
-using TestSupport::grabItem;
-using TestSupport::ItemScene;
-
 namespace {
 
 // The symbol the item must draw for a text, straight from the library.
@@ -54,19 +51,7 @@ class TestQrCodeItem : public QObject
     Q_OBJECT
 
 private:
-    // Renders the item in its own window and grabs it.
-    QImage render(QrCodeItem *item)
-    {
-        ItemScene scene(QSize(qMax(200, int(item->width()) + 20), qMax(200, int(item->height()) + 20)));
-        item->setPosition(QPointF(10, 10));
-        scene.add(item);
-        if (!scene.show())
-            return {};
-        QImage image = grabItem(item);
-        item->setParentItem(nullptr);
-        item->setParent(nullptr);
-        return image;
-    }
+    QImage render(QrCodeItem *item) { return TestSupport::renderItem(item); }
 
     // Each module's centre pixel shows the module's colour.
     void compareModules(const QImage &image, const Symbol &symbol, const QColor &dark, const QColor &light)

@@ -3,38 +3,23 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace TestSupport {
 
-ItemScene::ItemScene(const QSize &size)
-    : m_window(std::make_unique<QQuickWindow>())
+QImage renderItem(QQuickItem *item, int timeoutMs)
 {
-    m_window->resize(size);
-}
+    QQuickWindow window;
+    window.resize(qMax(200, int(item->width()) + 20), qMax(200, int(item->height()) + 20));
+    item->setPosition(QPointF(10, 10));
+    item->setParentItem(window.contentItem());
+    const auto release = qScopeGuard([item] { item->setParentItem(nullptr); });
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
 
-ItemScene::~ItemScene() = default;
-
-QQuickWindow *ItemScene::window() const
-{
-    return m_window.get();
-}
-
-void ItemScene::add(QQuickItem *item)
-{
-    item->setParentItem(m_window->contentItem());
-    item->setParent(m_window->contentItem());
-}
-
-bool ItemScene::show()
-{
-    m_window->show();
-    return QTest::qWaitForWindowExposed(m_window.get());
-}
-
-QImage grabItem(QQuickItem *item, int timeoutMs)
-{
     const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
     if (!result)
         return {};
