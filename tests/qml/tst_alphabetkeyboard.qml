@@ -208,6 +208,8 @@ Item {
                     const p = button.mapToItem(keyboard, 0, 0)
                     compare(p.y, keyboard.topPadding + r * (56 + 8), id)
                     compare(button.height, 56, id)
+                    compare(button.background.height, 56, id)
+                    compare(button.background.width, button.width, id)
                     verify(p.x > previousRight, id + " follows its left neighbour")
                     previousRight = p.x + button.width
                     verify(previousRight <= contentRight + 0.5, id + " stays inside the card")

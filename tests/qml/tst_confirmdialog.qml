@@ -157,6 +157,8 @@ Item {
             verify(confirm.visible && cancel.visible)
             compare(confirm.width, 80)
             compare(confirm.height, 32)
+            compare(confirm.background.height, 32)
+            compare(cancel.background.width, 80)
             // Cancel first, confirm rightmost, 12 apart, 20 from the footer's right and bottom.
             const c = confirm.mapToItem(dialog.footer, 0, 0)
             const k = cancel.mapToItem(dialog.footer, 0, 0)

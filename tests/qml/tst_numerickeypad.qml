@@ -121,6 +121,9 @@ Item {
                     compare(p.y, keypad.padding + r * (keypad.buttonHeight + keypad.keySpacing), rows[r][c])
                     compare(button.width, keypad.buttonWidth)
                     compare(button.height, keypad.buttonHeight)
+                    // The key's background fills it, whatever insets the style has.
+                    compare(button.background.width, button.width)
+                    compare(button.background.height, button.height)
                 }
             }
         }

@@ -101,6 +101,11 @@ Control {
             objectName: "key_" + modelData
             flat: true
             hoverEnabled: false
+            // The style's insets would shrink the background inside the key.
+            topInset: 0
+            bottomInset: 0
+            leftInset: 0
+            rightInset: 0
             // Fill lets the layout narrow the keys of the staggered rows to the card's width.
             Layout.fillWidth: true
             Layout.preferredWidth: keyboard.buttonWidth

@@ -31,6 +31,11 @@ Dialog {
         implicitWidth: 80
         implicitHeight: 32
         padding: 0
+        // The style's insets would shrink the background inside the key.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         background: Rectangle {
             radius: 16
             color: pill.fill

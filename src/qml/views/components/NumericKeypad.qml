@@ -102,6 +102,11 @@ Control {
                 objectName: "key_" + modelData
                 flat: true
                 hoverEnabled: false
+                // The style's insets would shrink the background inside the key.
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
                 Layout.preferredWidth: keypad.buttonWidth
                 Layout.preferredHeight: keypad.buttonHeight
                 text: isDot ? keypad.dotText : isBackspace ? keypad.backspaceText : modelData
