@@ -5,6 +5,7 @@ list(APPEND KELMOR_CPP_SOURCES
     src/native/SettingsStore.h src/native/SettingsStore.cpp
     src/native/Tools.h src/native/Tools.cpp
     src/native/AndroidPermissions.h src/native/AndroidPermissions.cpp
+    src/native/Log.h src/native/Log.cpp
 )
 list(APPEND KELMOR_QML_SINGLETONS
     src/qml/views/components/Router.qml
@@ -18,6 +19,7 @@ list(APPEND KELMOR_QML_FILES
     src/qml/views/Home.qml
     src/qml/views/Def.qml
     src/qml/views/IconsDef.qml
+    src/qml/views/Debug.qml
 )
 list(APPEND KELMOR_JS_FILES
     src/api/index.js

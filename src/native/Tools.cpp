@@ -259,6 +259,11 @@ int Tools::cursorScreenIndex() const
 
 int Tools::windowBuildNumber() const
 {
+    return readWindowsBuildNumber();
+}
+
+int Tools::readWindowsBuildNumber()
+{
 #ifdef Q_OS_WIN
     const QSettings registry(
         QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),

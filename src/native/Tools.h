@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void restoreOverrideCursor() const;
     Q_INVOKABLE QString html2PlantText(const QString &html) const;
     Q_INVOKABLE QString toLocalPath(const QUrl &url) const;
-    Q_INVOKABLE void deleteLater(QObject *object) const;
+    // Scripts may call it without an object: that must not reach QObject::deleteLater.
+    Q_INVOKABLE void deleteLater(QObject *object = nullptr) const;
     Q_INVOKABLE QString getFileNameByUrl(const QUrl &url) const;
     Q_INVOKABLE QRect getVirtualGeometry() const;
     Q_INVOKABLE QString getApplicationDirPath() const;
@@ -78,6 +79,9 @@ public:
         QStringList arguments;
     };
     static Command explorerSelectCommand(const QString &path);
+
+    // "CurrentBuildNumber" of the Windows registry; -1 where there is none (every other platform).
+    static int readWindowsBuildNumber();
 
     // The build number cut-offs of the version checks.
     static bool buildIsWindows11(int buildNumber) { return buildNumber >= 22000; }
