@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void restoreOverrideCursor() const;
     Q_INVOKABLE QString html2PlantText(const QString &html) const;
     Q_INVOKABLE QString toLocalPath(const QUrl &url) const;
-    Q_INVOKABLE void deleteLater(QObject *object) const;
+    // Scripts may call it without an object: that must not reach QObject::deleteLater.
+    Q_INVOKABLE void deleteLater(QObject *object = nullptr) const;
     Q_INVOKABLE QString getFileNameByUrl(const QUrl &url) const;
     Q_INVOKABLE QRect getVirtualGeometry() const;
     Q_INVOKABLE QString getApplicationDirPath() const;
