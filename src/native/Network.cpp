@@ -568,6 +568,13 @@ void Network::runDownload(const std::shared_ptr<NetworkRun> &run)
 {
     const RequestSpec &spec = run->spec;
     deliver(run, [](NetworkCallable *c) { Q_EMIT c->start(); });
+    if (run->cancelled) {
+        // Bound to a view that is gone, or quitting: leave the destination as it is.
+        const QString destPath = spec.destPath;
+        deliver(run, [destPath](NetworkCallable *c) { Q_EMIT c->error(0, QStringLiteral("Operation canceled"), destPath); });
+        endRun(run);
+        return;
+    }
 
     const QString key = spec.cacheKey();
     QNetworkAccessManager manager;
@@ -607,7 +614,7 @@ void Network::runDownload(const std::shared_ptr<NetworkRun> &run)
             offset = stored;
         }
     }
-    if (!dest->isOpen() && !opened)
+    if (!opened)
         opened = dest->open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!opened) {
         delete dest;

@@ -32,7 +32,6 @@ class Network : public QObject
     Q_PROPERTY(bool openLog READ openLog WRITE setOpenLog NOTIFY openLogChanged)
 
 public:
-    Network();
     ~Network() override;
 
     int timeout() const { return m_timeout.load(); }
@@ -82,6 +81,11 @@ Q_SIGNALS:
     void openLogChanged();
 
 private:
+    // Not default-constructible from outside: on Qt 6.4 the engine would then construct its
+    // own instance instead of calling create(), and own it.
+    friend class Singleton<Network>;
+    Network();
+
     NetworkParams *make(int method, int type, const QString &url);
     QString ensureCacheDir() const;
 

@@ -312,6 +312,7 @@ private slots:
         QTest::newRow("empty") << "/empty" << "success" << 0 << "";
         QTest::newRow("204") << "/nocontent" << "success" << 0 << "";
         QTest::newRow("dropped") << "/drop" << "error" << 0 << "";
+        QTest::newRow("body cut short") << "/file?cut=3" << "error" << 0 << "*";
     }
 
     void failures()
@@ -320,9 +321,12 @@ private slots:
         QFETCH(QString, order);
         QFETCH(int, status);
         QFETCH(QString, result);
+        server->route("/file", nullptr);
+        server->setResource("0123456789", "\"t\"");
         const Outcome out = run(net->get(server->url(path))->setRetry(2));
         QCOMPARE(out.order, QStringList({"start", order, "finish"}));
-        QCOMPARE(out.result, result);
+        if (result != "*")
+            QCOMPARE(out.result, result);
         if (order == "error") {
             QCOMPARE(out.status, status);
             QVERIFY(!out.errorString.isEmpty());
@@ -541,6 +545,19 @@ private slots:
         QCOMPARE(rec.value("contentLength").toInt(), 1000);
         QCOMPARE(rec.value("eTag").toString(), QString("\"v1\""));
 
+        // A failure before the first chunk keeps the partial file and its record.
+        server->route("/file", [](const LoopbackHttpServer::Received &) {
+            LoopbackHttpServer::Response out;
+            out.status = 500;
+            out.body = "down for maintenance";
+            return out;
+        });
+        Outcome failed = run(make("?cut=400"));
+        QCOMPARE(failed.order, QStringList({"start", "error", "finish"}));
+        QCOMPARE(failed.status, 500);
+        QCOMPARE(file.size(), 400);
+        QCOMPARE(readRecord(make("?cut=400")).value("fileSize").toInt(), 400);
+
         // Same call again, this time the server sends the rest.
         server->clearReceived();
         server->route("/file", [this, resource](const LoopbackHttpServer::Received &in) {
@@ -651,6 +668,38 @@ private slots:
         QCOMPARE(out.order, QStringList({"start", "success", "finish"}));
         QCOMPARE(server->received("/file").size(), 1);
         QCOMPARE(QFileInfo(dest).size(), 500);
+    }
+
+    void downloadWithoutLengthCompletes()
+    {
+        const QString dest = destFile("n.bin");
+        const Outcome first = run(net->get(server->url("/nolength"))->toDownload(dest, true));
+        QCOMPARE(first.order, QStringList({"start", "success", "finish"}));
+        QCOMPARE(QFileInfo(dest).size(), 6);
+        const QJsonObject rec = readRecord(net->get(server->url("/nolength"))->toDownload(dest, true));
+        QCOMPARE(rec.value("contentLength").toInt(), 6);
+        QCOMPARE(rec.value("fileSize").toInt(), 6);
+        server->clearReceived();
+        const Outcome again = run(net->get(server->url("/nolength"))->toDownload(dest, true));
+        QCOMPARE(again.order, QStringList({"start", "success", "finish"}));
+        QCOMPARE(server->received().size(), 0);
+    }
+
+    void downloadBoundToGoneViewTouchesNothing()
+    {
+        const QString dest = destFile("keep.bin");
+        QFile keep(dest);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("precious");
+        keep.close();
+        auto *gone = new QObject;
+        NetworkParams *params = net->get(server->url("/file"))->toDownload(dest)->bind(gone);
+        delete gone;
+        const Outcome out = run(params);
+        QCOMPARE(out.order, QStringList({"start", "error", "finish"}));
+        QCOMPARE(out.status, 0);
+        QCOMPARE(QFileInfo(dest).size(), 8);
+        QCOMPARE(server->received().size(), 0);
     }
 
     void downloadWithoutAppend()

@@ -132,6 +132,12 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QAbstractHttpServer(pa
         out.headers = {{"Content-Type", "text/html"}, {"Content-Length", "0"}};
         return out;
     });
+    route(QStringLiteral("/nolength"), [](const Received &) {
+        R out;
+        out.body = "abcdef";
+        out.noLength = true;
+        return out;
+    });
     route(QStringLiteral("/file"), [this](const Received &in) { return fileResponse(in); });
 
     m_port = listen(QHostAddress::LocalHost);
@@ -255,12 +261,19 @@ void LoopbackHttpServer::write(QTcpSocket *socket, const QString &method, const 
         head += pair.first + ": " + pair.second + "\r\n";
         hasLength = hasLength || pair.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
     }
-    if (!hasLength)
+    if (response.noLength)
+        head += "Connection: close\r\n";
+    else if (!hasLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "\r\n";
     socket->write(head);
     if (method == QLatin1String("HEAD"))
         return;
+    if (response.noLength) {
+        socket->write(response.body);
+        socket->disconnectFromHost();
+        return;
+    }
     if (response.cutAfter >= 0) {
         socket->write(response.body.left(response.cutAfter));
         socket->disconnectFromHost();

@@ -22,6 +22,7 @@
 //   /empty                200 with an empty body; /nocontent 204
 //   /drop                 closes the connection without an answer
 //   /head                 200 with just Content-Type text/html and Content-Length 0
+//   /nolength             200 "abcdef" without Content-Length, closed after the body
 //   /file                 the resource set by setResource, with ETag and "bytes=N-" ranges
 //                         (If-Range honoured); ?cut=N sends N body bytes then closes;
 //                         ?norange=1 ignores Range
@@ -47,6 +48,7 @@ public:
         bool noAnswer = false;   // keep the connection open and never answer
         bool drop = false;       // close the connection without an answer
         qint64 cutAfter = -1;    // send only this many body bytes, then close
+        bool noLength = false;   // no Content-Length: the body ends when the connection closes
     };
     using Handler = std::function<Response(const Received &)>;
 
