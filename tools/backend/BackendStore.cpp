@@ -390,24 +390,24 @@ QJsonObject BackendStore::stockRow(const QSqlQuery &q) const
     };
 }
 
-std::optional<bool> BackendStore::productExists(qint64 productId) const
+// Why a stock change for this product cannot go ahead, or nothing when it can.
+std::optional<BackendStore::StockResult> BackendStore::productProblem(qint64 productId) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM products WHERE id = ?"));
     q.addBindValue(productId);
     if (!q.exec() || !q.next())
-        return std::nullopt;
-    return q.value(0).toLongLong() > 0;
+        return StockResult::Failed;
+    if (q.value(0).toLongLong() == 0)
+        return StockResult::UnknownProduct;
+    return std::nullopt;
 }
 
 BackendStore::StockResult BackendStore::createStock(qint64 productId, qint64 quantityMilli, const QString &custom,
                                                     QJsonObject *record)
 {
-    const auto exists = productExists(productId);
-    if (!exists)
-        return StockResult::Failed;
-    if (!*exists)
-        return StockResult::UnknownProduct;
+    if (const auto problem = productProblem(productId))
+        return *problem;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     // A product already in stock keeps its record: registering it again changes nothing.
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO stock (product_id, quantity_milli, custom, updated_at)"
@@ -424,11 +424,8 @@ BackendStore::StockResult BackendStore::createStock(qint64 productId, qint64 qua
 
 BackendStore::StockResult BackendStore::changeStock(qint64 productId, qint64 deltaMilli, QJsonObject *record)
 {
-    const auto exists = productExists(productId);
-    if (!exists)
-        return StockResult::Failed;
-    if (!*exists)
-        return StockResult::UnknownProduct;
+    if (const auto problem = productProblem(productId))
+        return *problem;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("UPDATE stock SET quantity_milli = quantity_milli + ?, updated_at = ? WHERE product_id = ?"));
     q.addBindValue(deltaMilli);

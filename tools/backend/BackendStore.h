@@ -59,7 +59,7 @@ public:
 private:
     QJsonObject stockRecord(qint64 productId) const;
     QJsonObject stockRow(const QSqlQuery &q) const;
-    std::optional<bool> productExists(qint64 productId) const;
+    std::optional<StockResult> productProblem(qint64 productId) const;
     QString imageUrl(const QString &name) const;
 
     QString m_connection;
