@@ -37,6 +37,10 @@ RecordingServer::RecordingServer()
         }
         r.body = request.body();
         requests.append(r);
+        if (m_handler) {
+            responder.write(m_handler(r), QByteArray("application/json"), QHttpServerResponder::StatusCode::Ok);
+            return;
+        }
         const Reply reply = m_replies.value(r.path, Reply{200, QByteArray("{\"Code\":0}"), QByteArray("application/json")});
         responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
     });
@@ -73,6 +77,8 @@ QtObject {
     property bool settled: false
     property bool rejected: false
     property var outcome
+    property var scratch
+    property QtObject owner
 
     function useContext() {
         Api.setContext({ tools: Tools, network: Network, router: root.router })
@@ -91,11 +97,11 @@ QtObject {
 }
 )QML";
 
-ScriptHarness::ScriptHarness()
+ScriptHarness::ScriptHarness(const QByteArray &qml)
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&m_engine);
-    component.setData(kHarness, QUrl(QStringLiteral("qrc:/qt/qml/Kelmor/tests/ApiHarness.qml")));
+    component.setData(qml.isEmpty() ? QByteArray(kHarness) : qml, QUrl(QStringLiteral("qrc:/qt/qml/Kelmor/tests/ApiHarness.qml")));
     m_root = component.create();
     if (!m_root)
         m_errors = component.errorString();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace ApiTestSupport {
@@ -34,6 +35,8 @@ public:
     QString baseUrl() const;
     void setReply(const QString &path, int status, const QByteArray &body,
                   const QByteArray &contentType = "application/json");
+    // Answers by request, for replies that depend on the query (body with status 200).
+    void setHandler(std::function<QByteArray(const RecordedRequest &)> handler) { m_handler = std::move(handler); }
     QList<RecordedRequest> requests;
 
 private:
@@ -44,6 +47,7 @@ private:
     };
     QHttpServer m_server;
     QHash<QString, Reply> m_replies;
+    std::function<QByteArray(const RecordedRequest &)> m_handler;
     quint16 m_port = 0;
 };
 
@@ -53,7 +57,8 @@ private:
 class ScriptHarness
 {
 public:
-    ScriptHarness();
+    // qml: a document of the caller's instead of the API harness (it must declare id root).
+    explicit ScriptHarness(const QByteArray &qml = QByteArray());
     ~ScriptHarness();
     bool isValid() const { return m_root != nullptr; }
     QString errors() const { return m_errors; }

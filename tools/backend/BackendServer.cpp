@@ -334,16 +334,7 @@ BackendServer::Reply BackendServer::createStock(const QHttpServerRequest &reques
     if (!f.error.isEmpty())
         return badRequest(f.error);
     QJsonObject record;
-    switch (m_store->createStock(f.productId, f.quantityMilli, f.custom, &record)) {
-    case BackendStore::StockResult::Ok:
-        return json(record);
-    case BackendStore::StockResult::UnknownProduct:
-    case BackendStore::StockResult::NoStockRecord:
-        return error(404, 404900, QStringLiteral("记录不存在"));
-    case BackendStore::StockResult::Failed:
-        break;
-    }
-    return error(500, 500001, QStringLiteral("ID生成失败"));
+    return stockReply(m_store->createStock(f.productId, f.quantityMilli, f.custom, &record), record);
 }
 
 BackendServer::Reply BackendServer::changeStock(const QHttpServerRequest &request, int sign)
@@ -352,7 +343,12 @@ BackendServer::Reply BackendServer::changeStock(const QHttpServerRequest &reques
     if (!f.error.isEmpty())
         return badRequest(f.error);
     QJsonObject record;
-    switch (m_store->changeStock(f.productId, sign * f.quantityMilli, &record)) {
+    return stockReply(m_store->changeStock(f.productId, sign * f.quantityMilli, &record), record);
+}
+
+BackendServer::Reply BackendServer::stockReply(BackendStore::StockResult result, const QJsonObject &record)
+{
+    switch (result) {
     case BackendStore::StockResult::Ok:
         return json(record);
     case BackendStore::StockResult::UnknownProduct:

@@ -36,6 +36,7 @@ private:
     Reply createStock(const QHttpServerRequest &request);
     Reply changeStock(const QHttpServerRequest &request, int sign);
     Reply image(const QString &name);
+    static Reply stockReply(BackendStore::StockResult result, const QJsonObject &record);
 
     static Reply json(const QJsonObject &object, int status = 200);
     static Reply error(int status, int code, const QString &message);

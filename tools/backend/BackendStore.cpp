@@ -359,18 +359,8 @@ BackendStore::Page BackendStore::stock(int pageIndex, int pageSize, const QStrin
     q.addBindValue(pageSize);
     q.addBindValue(qint64(pageIndex) * pageSize);
     if (q.exec()) {
-        while (q.next()) {
-            page.records.append(QJsonObject{
-                {QStringLiteral("Id"), q.value(0).toLongLong()},
-                {QStringLiteral("ProductId"), q.value(1).toLongLong()},
-                {QStringLiteral("ProductName"), q.value(2).toString()},
-                {QStringLiteral("Quantity"), q.value(3).toLongLong() / 1000.0},
-                {QStringLiteral("UnitType"), q.value(4).toString()},
-                {QStringLiteral("UnitPrice"), q.value(5).toDouble()},
-                {QStringLiteral("ImgUrl"), imageUrl(q.value(6).toString())},
-                {QStringLiteral("Custom"), q.value(7).toString()},
-            });
-        }
+        while (q.next())
+            page.records.append(stockRow(q));
     }
     return page;
 }
@@ -382,6 +372,12 @@ QJsonObject BackendStore::stockRecord(qint64 productId) const
     q.addBindValue(productId);
     if (!q.exec() || !q.next())
         return {};
+    return stockRow(q);
+}
+
+// One row of kStockColumns as the program reads a stock record.
+QJsonObject BackendStore::stockRow(const QSqlQuery &q) const
+{
     return QJsonObject{
         {QStringLiteral("Id"), q.value(0).toLongLong()},
         {QStringLiteral("ProductId"), q.value(1).toLongLong()},
@@ -394,17 +390,25 @@ QJsonObject BackendStore::stockRecord(qint64 productId) const
     };
 }
 
-BackendStore::StockResult BackendStore::createStock(qint64 productId, qint64 quantityMilli, const QString &custom,
-                                                    QJsonObject *record)
+// Why a stock change for this product cannot go ahead, or nothing when it can.
+std::optional<BackendStore::StockResult> BackendStore::productProblem(qint64 productId) const
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    QSqlQuery q(db);
+    QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM products WHERE id = ?"));
     q.addBindValue(productId);
     if (!q.exec() || !q.next())
         return StockResult::Failed;
     if (q.value(0).toLongLong() == 0)
         return StockResult::UnknownProduct;
+    return std::nullopt;
+}
+
+BackendStore::StockResult BackendStore::createStock(qint64 productId, qint64 quantityMilli, const QString &custom,
+                                                    QJsonObject *record)
+{
+    if (const auto problem = productProblem(productId))
+        return *problem;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
     // A product already in stock keeps its record: registering it again changes nothing.
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO stock (product_id, quantity_milli, custom, updated_at)"
                              " VALUES (?, ?, ?, ?)"));
@@ -420,14 +424,9 @@ BackendStore::StockResult BackendStore::createStock(qint64 productId, qint64 qua
 
 BackendStore::StockResult BackendStore::changeStock(qint64 productId, qint64 deltaMilli, QJsonObject *record)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM products WHERE id = ?"));
-    q.addBindValue(productId);
-    if (!q.exec() || !q.next())
-        return StockResult::Failed;
-    if (q.value(0).toLongLong() == 0)
-        return StockResult::UnknownProduct;
+    if (const auto problem = productProblem(productId))
+        return *problem;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("UPDATE stock SET quantity_milli = quantity_milli + ?, updated_at = ? WHERE product_id = ?"));
     q.addBindValue(deltaMilli);
     q.addBindValue(QDateTime::currentSecsSinceEpoch());

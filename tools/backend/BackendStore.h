@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -57,6 +58,8 @@ public:
 
 private:
     QJsonObject stockRecord(qint64 productId) const;
+    QJsonObject stockRow(const QSqlQuery &q) const;
+    std::optional<StockResult> productProblem(qint64 productId) const;
     QString imageUrl(const QString &name) const;
 
     QString m_connection;
