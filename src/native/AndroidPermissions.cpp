@@ -1,0 +1,20 @@
+#include "AndroidPermissions.h"
+
+AndroidPermissions::AndroidPermissions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AndroidPermissions::setCameraGranted(bool granted)
+{
+    if (m_cameraGranted == granted)
+        return;
+    m_cameraGranted = granted;
+    emit cameraGrantedChanged();
+}
+
+void AndroidPermissions::ensureCameraPermission()
+{
+    setCameraGranted(true);
+    emit cameraPermissionResult(true, QString());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Singleton.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Camera permission state. The platforms this program runs on need no run-time request,
+// so a request is granted at once.
+class AndroidPermissions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    KELMOR_SINGLETON_FACTORY(AndroidPermissions)
+    Q_PROPERTY(bool cameraGranted READ cameraGranted NOTIFY cameraGrantedChanged)
+
+public:
+    explicit AndroidPermissions(QObject *parent = nullptr);
+
+    bool cameraGranted() const { return m_cameraGranted; }
+    void setCameraGranted(bool granted);
+
+    Q_INVOKABLE void ensureCameraPermission();
+
+signals:
+    void cameraGrantedChanged();
+    void cameraPermissionResult(bool granted, const QString &errorString);
+
+private:
+    bool m_cameraGranted = true;
+};

@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelmor
+
+// A console floating above every page that shows request blocks and serial traffic while
+// it is shown and not paused. The overlay itself takes no input: presses that miss the
+// panel's controls reach the page beneath.
+Item {
+    id: root
+    objectName: "debugOverlay"
+
+    visible: false
+    property bool paused: false
+    property int maxChars: 200000
+    property bool autoScroll: true
+
+    readonly property int _edgeMargin: 24
+    readonly property int _minPanelWidth: 320
+    readonly property int _minPanelHeight: 220
+    readonly property int _preferredPanelWidth: 800
+    readonly property int _maxPanelHeight: 400
+    property bool _posInited: false
+
+    function iconChar(code) {
+        return String.fromCharCode(code)
+    }
+
+    function append(text) {
+        if (!root.visible || root.paused)
+            return
+        _appendText(text)
+    }
+
+    function clear() {
+        logArea.text = ""
+    }
+
+    function _appendText(entry) {
+        if (entry === null || entry === undefined)
+            return
+        const piece = String(entry)
+        if (piece.length === 0)
+            return
+        let log = logArea.text
+        if (log.length > 0 && log.charAt(log.length - 1) !== "\n")
+            log += "\n"
+        log += piece
+        if (root.maxChars > 0 && log.length > root.maxChars)
+            log = log.slice(log.length - root.maxChars)
+        logArea.text = log
+        if (root.autoScroll) {
+            logArea.cursorPosition = log.length
+            Qt.callLater(root._scrollToEnd)
+        }
+    }
+
+    function _scrollToEnd() {
+        const flick = logScroll.contentItem
+        if (flick && flick.contentHeight > flick.height)
+            flick.contentY = flick.contentHeight - flick.height
+    }
+
+    function _clamp(v, lo, hi) {
+        return Math.max(lo, Math.min(hi, v))
+    }
+
+    function _maxX() {
+        return Math.max(_edgeMargin, root.width - panel.width - _edgeMargin)
+    }
+
+    function _maxY() {
+        return Math.max(_edgeMargin, root.height - panel.height - _edgeMargin)
+    }
+
+    function _ensureDefaultPosition() {
+        if (root._posInited || root.width <= 0 || root.height <= 0)
+            return
+        panel.x = _clamp(root.width - panel.width - _edgeMargin, _edgeMargin, _maxX())
+        panel.y = _clamp(72, _edgeMargin, _maxY())
+        root._posInited = true
+    }
+
+    function _clampPanelIntoBounds() {
+        if (!root._posInited)
+            return
+        panel.x = _clamp(panel.x, _edgeMargin, _maxX())
+        panel.y = _clamp(panel.y, _edgeMargin, _maxY())
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(root._ensureDefaultPosition)
+    }
+    onWidthChanged: Qt.callLater(root._clampPanelIntoBounds)
+    onHeightChanged: Qt.callLater(root._clampPanelIntoBounds)
+
+    // Serial lines of whichever manager the home page has published; none while it is null.
+    Connections {
+        target: Router.serialPortManager
+        ignoreUnknownSignals: true
+        function onDebugLog(text) {
+            root.append(text)
+        }
+    }
+
+    // A title-bar button: a caption, or one glyph of the icon font.
+    component ConsoleButton: Button {
+        id: control
+
+        property color pressedColor: Qt.rgba(1, 1, 1, 0.10)
+        property string glyph: ""
+        property string glyphFamily: ""
+
+        padding: 0
+        implicitWidth: Math.max(28, label.implicitWidth + 20)
+        implicitHeight: 24
+
+        background: Rectangle {
+            radius: 6
+            color: control.pressed ? control.pressedColor : Qt.rgba(1, 1, 1, 0.06)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.10)
+        }
+
+        contentItem: Text {
+            id: label
+            text: control.glyph.length > 0 ? control.glyph : control.text
+            font.family: control.glyph.length > 0 ? control.glyphFamily : ""
+            font.pixelSize: control.glyph.length > 0 ? 13 : 12
+            font.bold: true
+            color: control.glyph.length > 0 ? Qt.rgba(1, 1, 1, 0.85) : Qt.rgba(1, 1, 1, 0.80)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    FontLoader {
+        id: iconFont
+        source: "../font/icons.ttf"
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "debugPanel"
+        visible: root._posInited
+        width: Math.min(root._preferredPanelWidth, Math.max(root._minPanelWidth, root.width - 2 * root._edgeMargin))
+        height: Math.min(root._maxPanelHeight, Math.max(root._minPanelHeight, root.height - 2 * root._edgeMargin))
+        radius: 10
+        color: Qt.rgba(0, 0, 0, 0.82)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.10)
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+
+            Rectangle {
+                id: titleBar
+                objectName: "debugTitleBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 34
+                radius: 8
+                color: Qt.rgba(1, 1, 1, 0.06)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.08)
+
+                MouseArea {
+                    id: dragArea
+                    objectName: "debugDragArea"
+                    anchors.fill: parent
+                    drag.target: panel
+                    drag.axis: Drag.XAndYAxis
+                    drag.minimumX: root._edgeMargin
+                    drag.maximumX: root._maxX()
+                    drag.minimumY: root._edgeMargin
+                    drag.maximumY: root._maxY()
+                    drag.threshold: 0
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 6
+                    spacing: 8
+
+                    Text {
+                        objectName: "debugTitle"
+                        Layout.fillWidth: true
+                        text: "调试控制台"
+                        color: Qt.rgba(1, 1, 1, 0.88)
+                        font.pixelSize: 13
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+
+                    ConsoleButton {
+                        objectName: "debugClearButton"
+                        text: "清空"
+                        onClicked: root.clear()
+                    }
+
+                    ConsoleButton {
+                        objectName: "debugPauseButton"
+                        text: root.paused ? "恢复" : "暂停"
+                        onClicked: root.paused = !root.paused
+                    }
+
+                    ConsoleButton {
+                        objectName: "debugCloseButton"
+                        pressedColor: Qt.rgba(1, 0.25, 0.25, 0.25)
+                        text: ""
+                        glyph: root.iconChar(0xE8BB)
+                        glyphFamily: iconFont.status === FontLoader.Ready ? iconFont.name : ""
+                        onClicked: root.visible = false
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.45)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.10)
+                clip: true
+
+                ScrollView {
+                    id: logScroll
+                    objectName: "debugLogScroll"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    clip: true
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+
+                    TextArea {
+                        id: logArea
+                        objectName: "debugLogArea"
+                        width: logScroll.availableWidth
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.NoWrap
+                        font.pixelSize: 12
+                        font.family: "Menlo"
+                        color: Qt.rgba(1, 1, 1, 0.80)
+                        placeholderText: "HTTP 请求/响应会显示在这里…"
+                        background: null
+                    }
+                }
+            }
+        }
+    }
+}
