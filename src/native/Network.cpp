@@ -458,10 +458,12 @@ void Network::endRun(const std::shared_ptr<NetworkRun> &run)
 {
     QMetaObject::invokeMethod(
         this,
-        [run] {
+        [this, run] {
             QObject::disconnect(run->targetConnection);
             QObject::disconnect(run->callableConnection);
-            if (NetworkParams *params = run->params.data())
+            // Only what the factories made: a request declared in a view belongs to that view.
+            NetworkParams *params = run->params.data();
+            if (params && params->parent() == this)
                 params->deleteLater();
             if (NetworkCallable *callable = run->callable.data())
                 Q_EMIT callable->finish();

@@ -140,8 +140,9 @@ NetworkParams *NetworkParams::toDownload(const QString &destPath, bool append)
 
 NetworkParams *NetworkParams::bind(QObject *target)
 {
+    // null binds nothing; only a real object can take the request down with it
     m_target = target;
-    m_bound = true;
+    m_bound = target != nullptr;
     return this;
 }
 

@@ -416,6 +416,10 @@ private slots:
         const Outcome none = run(params);
         QCOMPARE(none.order, QStringList({"start", "finish"}));
         QCOMPARE(server->received().size(), 0);
+
+        // Binding to null binds nothing.
+        const Outcome unbound = run(net->get(server->url("/echo"))->bind(nullptr));
+        QCOMPARE(unbound.order, QStringList({"start", "success", "finish"}));
     }
 
     void consoleLogMasksSecrets()
