@@ -28,7 +28,9 @@ class Tools : public QObject
     Q_PROPERTY(QString apiBaseUrl READ apiBaseUrl CONSTANT)
 
 public:
-    explicit Tools(QObject *parent = nullptr);
+    // No default argument: a default-constructible class would make the engine build its own
+    // instance on Qt 6.4 instead of asking create() for the process-wide one.
+    explicit Tools(QObject *parent);
 
     QString apiBaseUrl() const;
 
@@ -45,7 +47,8 @@ public:
     Q_INVOKABLE void restoreOverrideCursor() const;
     Q_INVOKABLE QString html2PlantText(const QString &html) const;
     Q_INVOKABLE QString toLocalPath(const QUrl &url) const;
-    Q_INVOKABLE void deleteLater(QObject *object) const;
+    // Scripts may call it without an object: that must not reach QObject::deleteLater.
+    Q_INVOKABLE void deleteLater(QObject *object = nullptr) const;
     Q_INVOKABLE QString getFileNameByUrl(const QUrl &url) const;
     Q_INVOKABLE QRect getVirtualGeometry() const;
     Q_INVOKABLE QString getApplicationDirPath() const;

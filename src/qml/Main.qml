@@ -28,7 +28,7 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
-        Api.setContext({ "tools": null, "network": null, "router": Router })
+        Api.setContext({ "tools": Tools, "network": Network, "router": Router })
         Router.setStackView(stack)
         Router.routes["/login"] = Qt.resolvedUrl("views/Login.qml")
         Router.routes["/home"] = Qt.resolvedUrl("views/Home.qml")

@@ -1,3 +1,5 @@
+#include "Startup.h"
+
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -8,6 +10,8 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // Same names as the program, so settings land where the program keeps them.
+        Kelmor::setApplicationIdentity();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 };

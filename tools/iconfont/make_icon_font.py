@@ -92,6 +92,8 @@ def main(argv):
         "version": "Version 1.00",
         "psName": FAMILY.replace(" ", "") + "-Regular",
         "copyright": source["name"].getDebugName(0) or "",
+        "licenseDescription": "Glyphs from Material Icons, licensed under the Apache License, Version 2.0",
+        "licenseInfoURL": "http://www.apache.org/licenses/LICENSE-2.0",
     })
     builder.setupOS2(sTypoAscender=upm, sTypoDescender=0, usWinAscent=upm, usWinDescent=0)
     builder.setupPost()

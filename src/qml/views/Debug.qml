@@ -229,6 +229,7 @@ Item {
 
                 ScrollView {
                     id: logScroll
+                    objectName: "debugLogScroll"
                     anchors.fill: parent
                     anchors.margins: 8
                     clip: true

@@ -1,0 +1,256 @@
+import QtQuick
+import QtTest
+import Kelmor
+
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    Component {
+        id: consoleComponent
+        Debug {}
+    }
+
+    // Stands in for the serial port manager: only its signal matters here.
+    QtObject {
+        id: fakeManager
+        signal debugLog(string text)
+    }
+    QtObject {
+        id: silentManager
+    }
+
+    TestCase {
+        name: "DebugConsole"
+        when: windowShown
+
+        property Item host: null
+
+        function init() {
+            failOnWarning(/.*/)
+            host = createTemporaryQmlObject("import QtQuick; Item {}", root)
+            host.width = 1280
+            host.height = 720
+        }
+
+        function cleanup() {
+            Router.serialPortManager = null
+        }
+
+        function makeConsole(w, h) {
+            host.width = w
+            host.height = h
+            const c = createTemporaryObject(consoleComponent, host, { width: w, height: h })
+            verify(c)
+            return c
+        }
+
+        function show(c) {
+            c.visible = true
+            const panel = findChild(c, "debugPanel")
+            tryVerify(() => panel.visible)
+            return panel
+        }
+
+        function logText(c) {
+            return findChild(c, "debugLogArea").text
+        }
+
+        function test_startsHiddenAndUnpaused() {
+            const c = makeConsole(1280, 720)
+            verify(!c.visible)
+            verify(!c.paused)
+            compare(c.maxChars, 200000)
+            verify(c.autoScroll)
+            verify(!findChild(c, "debugPanel").visible)
+        }
+
+        function test_firstPlacement_data() {
+            return [
+                { tag: "1280x720", w: 1280, h: 720, x: 456, y: 72, pw: 800, ph: 400 },
+                { tag: "600x400", w: 600, h: 400, x: 24, y: 24, pw: 552, ph: 352 },
+                { tag: "smaller than the panel", w: 300, h: 200, x: 24, y: 24, pw: 320, ph: 220 }
+            ]
+        }
+
+        function test_firstPlacement(data) {
+            const c = makeConsole(data.w, data.h)
+            const panel = show(c)
+            compare(panel.width, data.pw)
+            compare(panel.height, data.ph)
+            compare(panel.x, data.x)
+            compare(panel.y, data.y)
+        }
+
+        function test_placementIsKeptAcrossHiding() {
+            const c = makeConsole(1280, 720)
+            const panel = show(c)
+            panel.x = 100
+            c.visible = false
+            show(c)
+            wait(0)
+            compare(panel.x, 100)
+        }
+
+        function test_noPlacementWithoutSize() {
+            const c = makeConsole(0, 0)
+            c.visible = true
+            wait(20)
+            verify(!c._posInited)
+            verify(!findChild(c, "debugPanel").visible)
+        }
+
+        function test_dragStopsAtTheEdgesAndShrinkingPullsBack() {
+            const c = makeConsole(1280, 720)
+            const panel = show(c)
+            const bar = findChild(c, "debugTitleBar")
+            mousePress(bar, 60, 17)
+            mouseMove(bar, 1000, 900)
+            mouseMove(bar, 1500, 1200)
+            mouseRelease(bar, 1500, 1200)
+            compare(panel.x, 1280 - 800 - 24)
+            compare(panel.y, 720 - 400 - 24)
+
+            c.width = 900
+            c.height = 500
+            tryCompare(panel, "x", 900 - 800 - 24)
+            tryCompare(panel, "y", 500 - 400 - 24)
+        }
+
+        function test_entriesAreJoinedByOneLineFeed() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.append("first")
+            c.append("second\n")
+            c.append("third")
+            compare(logText(c), "first\nsecond\nthird")
+        }
+
+        function test_nothingIsAddedForEmptyEntries() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.append("a")
+            c.append("")
+            c.append(null)
+            c.append(undefined)
+            c.append(42)
+            compare(logText(c), "a\n42")
+        }
+
+        function test_logKeepsItsNewestPart() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.maxChars = 10
+            c.append("12345678")
+            c.append("abcde")
+            compare(logText(c), "5678\nabcde")
+        }
+
+        function test_noLimitAtZero() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.maxChars = 0
+            const big = "x".repeat(300000)
+            c.append(big)
+            compare(logText(c).length, 300000)
+        }
+
+        function test_defaultLimit() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.append("y".repeat(150000))
+            c.append("z".repeat(150000))
+            const text = logText(c)
+            compare(text.length, 200000)
+            verify(text.endsWith("z"))
+            compare(text.indexOf("\n"), 200000 - 150000 - 1)
+        }
+
+        function test_viewFollowsTheNewestEntry() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            for (let i = 0; i < 200; ++i)
+                c.append("line " + i)
+            const area = findChild(c, "debugLogArea")
+            compare(area.cursorPosition, area.length)
+            const flick = findChild(c, "debugLogScroll").contentItem
+            verify(flick.contentHeight > flick.height)
+            tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+        }
+
+        function test_hiddenOrPausedTakesNothing() {
+            const c = makeConsole(1280, 720)
+            c.append("while hidden")
+            show(c)
+            c.paused = true
+            c.append("while paused")
+            c.paused = false
+            c.append("shown")
+            compare(logText(c), "shown")
+        }
+
+        function test_clearWhileHiddenShowsThePlaceholder() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.append("something")
+            c.visible = false
+            c.clear()
+            show(c)
+            const area = findChild(c, "debugLogArea")
+            compare(area.text, "")
+            compare(area.placeholderText, "HTTP 请求/响应会显示在这里…")
+        }
+
+        function test_buttons() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.append("line")
+            const pause = findChild(c, "debugPauseButton")
+            compare(pause.text, "暂停")
+            mouseClick(pause)
+            verify(c.paused)
+            compare(pause.text, "恢复")
+            mouseClick(pause)
+            verify(!c.paused)
+            mouseClick(findChild(c, "debugClearButton"))
+            compare(logText(c), "")
+            mouseClick(findChild(c, "debugCloseButton"))
+            verify(!c.visible)
+        }
+
+        function test_closeGlyphUsesTheIconFont() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            compare(c.iconChar(0xe8bb).length, 1)
+            const close = findChild(c, "debugCloseButton")
+            compare(close.text, "")
+            compare(close.contentItem.text, String.fromCharCode(0xe8bb))
+            tryVerify(() => close.contentItem.font.family !== "" && close.contentItem.font.family === close.glyphFamily)
+        }
+
+        function test_serialLinesFollowThePublishedManager() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            Router.serialPortManager = fakeManager
+            fakeManager.debugLog("[SerialPort RX] ST-00000.040,1,0")
+            c.paused = true
+            fakeManager.debugLog("[SerialPort RX] dropped")
+            c.paused = false
+            Router.serialPortManager = null
+            fakeManager.debugLog("[SerialPort RX] after the page went")
+            Router.serialPortManager = silentManager
+            compare(logText(c), "[SerialPort RX] ST-00000.040,1,0")
+        }
+
+        function test_pressesOutsideThePanelReachThePage() {
+            let pressed = 0
+            const area = createTemporaryQmlObject("import QtQuick; MouseArea { anchors.fill: parent }", host)
+            area.clicked.connect(function() { pressed++ })
+            const c = makeConsole(1280, 720)
+            show(c)
+            mouseClick(c, 100, 600)
+            compare(pressed, 1)
+        }
+    }
+}

@@ -1,0 +1,206 @@
+#include "ApiTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace ApiTestSupport {
+
+RecordingServer::RecordingServer()
+{
+    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        RecordedRequest r;
+        static const char *names[] = {"GET", "PUT", "DELETE", "POST", "HEAD", "OPTIONS", "PATCH"};
+        const int m = int(request.method());
+        for (int bit = 0; bit < 7; ++bit) {
+            if (m == (1 << bit))
+                r.method = names[bit];
+        }
+        r.path = request.url().path();
+        r.query = request.url().query(QUrl::FullyEncoded);
+        const auto headers = request.headers();
+        for (const auto &h : headers) {
+            if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                r.contentType = h.second;
+            else if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
+                r.authorization = h.second;
+        }
+        r.body = request.body();
+        requests.append(r);
+        if (m_handler) {
+            responder.write(m_handler(r), QByteArray("application/json"), QHttpServerResponder::StatusCode::Ok);
+            return;
+        }
+        const Reply reply = m_replies.value(r.path, Reply{200, QByteArray("{\"Code\":0}"), QByteArray("application/json")});
+        responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+    });
+    m_port = m_server.listen(QHostAddress::LocalHost);
+}
+
+QString RecordingServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port);
+}
+
+void RecordingServer::setReply(const QString &path, int status, const QByteArray &body, const QByteArray &contentType)
+{
+    m_replies.insert(path, Reply{status, body, contentType});
+}
+
+static const char kHarness[] = R"QML(
+import QtQml
+import Kelmor
+import "qrc:/qt/qml/Kelmor/src/api/index.js" as Api
+import "qrc:/qt/qml/Kelmor/src/api/request.js" as Request
+
+QtObject {
+    id: root
+    property var blocks: []
+    property QtObject overlay: QtObject {
+        property bool visible: false
+        property bool paused: false
+        function append(text) { root.blocks.push(text) }
+    }
+    property QtObject router: QtObject {
+        property QtObject debugWindow: root.overlay
+    }
+    property bool settled: false
+    property bool rejected: false
+    property var outcome
+    property var scratch
+    property QtObject owner
+
+    function useContext() {
+        Api.setContext({ tools: Tools, network: Network, router: root.router })
+    }
+    function track(promise) {
+        settled = false
+        rejected = false
+        outcome = undefined
+        promise.then(function (v) { outcome = v; settled = true },
+                     function (e) { outcome = e; rejected = true; settled = true })
+        return true
+    }
+    function outcomeJson() {
+        return outcome === undefined ? "undefined" : JSON.stringify(outcome)
+    }
+}
+)QML";
+
+ScriptHarness::ScriptHarness(const QByteArray &qml)
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&m_engine);
+    component.setData(qml.isEmpty() ? QByteArray(kHarness) : qml, QUrl(QStringLiteral("qrc:/qt/qml/Kelmor/tests/ApiHarness.qml")));
+    m_root = component.create();
+    if (!m_root)
+        m_errors = component.errorString();
+}
+
+ScriptHarness::~ScriptHarness()
+{
+    delete m_root;
+}
+
+QVariant ScriptHarness::eval(const QString &expression)
+{
+    QQmlExpression expr(qmlContext(m_root), m_root, expression);
+    QVariant v = expr.evaluate();
+    if (expr.hasError())
+        m_errors = expr.error().toString();
+    if (v.canConvert<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    return v;
+}
+
+bool ScriptHarness::await(const QString &expression, int timeoutMs)
+{
+    m_errors.clear();
+    if (!eval(QStringLiteral("root.track(%1)").arg(expression)).toBool())
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_root->property("settled").toBool() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return m_root->property("settled").toBool();
+}
+
+bool ScriptHarness::rejected()
+{
+    return m_root->property("rejected").toBool();
+}
+
+QVariant ScriptHarness::outcome()
+{
+    return eval(QStringLiteral("root.outcome"));
+}
+
+QString ScriptHarness::outcomeJson()
+{
+    return eval(QStringLiteral("root.outcomeJson()")).toString();
+}
+
+QStringList ScriptHarness::debugBlocks()
+{
+    return eval(QStringLiteral("root.blocks")).toStringList();
+}
+
+BackendProcess::BackendProcess(const QString &dataFile)
+    : m_dataFile(dataFile)
+{
+}
+
+BackendProcess::~BackendProcess()
+{
+    stop();
+}
+
+bool BackendProcess::start(QString *error)
+{
+    const QString program = TestSupport::buildDir() + QStringLiteral("/kelmor-backend");
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataFile});
+    if (!m_process.waitForStarted(5000)) {
+        *error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
+        return false;
+    }
+    static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:[0-9]+/v1)"));
+    QByteArray out;
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(100);
+        out += m_process.readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(out));
+        if (match.hasMatch()) {
+            m_baseUrl = match.captured(1);
+            return true;
+        }
+    }
+    *error = QStringLiteral("backend did not report its port: %1 %2")
+                 .arg(QString::fromUtf8(out), QString::fromUtf8(m_process.readAllStandardError()));
+    return false;
+}
+
+void BackendProcess::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+}
+
+} // namespace ApiTestSupport

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+
+// A real HTTP/1.1 server on 127.0.0.1 (free port) for tests and benchmarks. It records every
+// request it receives and answers by route; built-in routes:
+//   /echo                 200, JSON {method, path, query, headers (lower-case names), body}
+//   /delay?ms=N           200 "late" after N ms
+//   /hang                 never answers
+//   /flaky?fail=K&key=X   503 "busy" for the first K requests with that key, then 200 "ok"
+//   /status?code=N&body=B status N with body B
+//   /malformed            200 application/json with a broken JSON text
+//   /empty                200 with an empty body; /nocontent 204
+//   /drop                 closes the connection without an answer
+//   /head                 200 with just Content-Type text/html and Content-Length 0
+//   /nolength             200 "abcdef" without Content-Length, closed after the body
+//   /file                 the resource set by setResource, with ETag and "bytes=N-" ranges
+//                         (If-Range honoured); ?cut=N sends N body bytes then closes;
+//                         ?norange=1 ignores Range
+class LoopbackHttpServer : public QAbstractHttpServer
+{
+public:
+    struct Received
+    {
+        QString method;
+        QString path;
+        QUrlQuery query;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QByteArray header(const QByteArray &name) const; // case-insensitive, empty when absent
+        bool hasHeader(const QByteArray &name) const;
+    };
+    struct Response
+    {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers; // Content-Length is added when missing
+        QByteArray body;
+        int delayMs = 0;
+        bool noAnswer = false;   // keep the connection open and never answer
+        bool drop = false;       // close the connection without an answer
+        qint64 cutAfter = -1;    // send only this many body bytes, then close
+        bool noLength = false;   // no Content-Length: the body ends when the connection closes
+    };
+    using Handler = std::function<Response(const Received &)>;
+
+    explicit LoopbackHttpServer(QObject *parent = nullptr);
+
+    quint16 port() const { return m_port; }
+    QString url(const QString &pathAndQuery) const;
+
+    // Replaces the answer of a path; a null handler brings back the built-in one.
+    void route(const QString &path, Handler handler);
+    void setResource(const QByteArray &data, const QByteArray &eTag);
+
+    QList<Received> received() const;
+    QList<Received> received(const QString &path) const;
+    void clearReceived();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    Response fileResponse(const Received &request) const;
+    static void write(QTcpSocket *socket, const QString &method, const Response &response);
+
+    quint16 m_port = 0;
+    QHash<QString, Handler> m_builtin;
+    QHash<QString, Handler> m_routes;
+    QHash<QString, int> m_flakyCounts;
+    QByteArray m_resource;
+    QByteArray m_eTag;
+    mutable QMutex m_mutex;
+    QList<Received> m_received;
+};
