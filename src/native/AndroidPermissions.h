@@ -17,7 +17,9 @@ class AndroidPermissions : public QObject
     Q_PROPERTY(bool cameraGranted READ cameraGranted NOTIFY cameraGrantedChanged)
 
 public:
-    explicit AndroidPermissions(QObject *parent = nullptr);
+    // No default argument: a default-constructible class would make the engine build its own
+    // instance on Qt 6.4 instead of asking create() for the process-wide one.
+    explicit AndroidPermissions(QObject *parent);
 
     bool cameraGranted() const { return m_cameraGranted; }
     void setCameraGranted(bool granted);

@@ -168,20 +168,22 @@ void SerialPortManager::log(const QString &line)
 
 QString SerialPortManager::formatTextFromBytes(const QByteArray &bytes)
 {
+    // Re-rendered whole after every read, so written straight into one allocation.
     static const char digits[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size() * 4, Qt::Uninitialized);
+    QChar *o = out.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if ((b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D) {
-            out.append(QLatin1Char(static_cast<char>(b)));
+            *o++ = QLatin1Char(char(b));
         } else {
-            out.append(QLatin1Char('['));
-            out.append(QLatin1Char(digits[b >> 4]));
-            out.append(QLatin1Char(digits[b & 0x0F]));
-            out.append(QLatin1Char(']'));
+            *o++ = QLatin1Char('[');
+            *o++ = QLatin1Char(digits[b >> 4]);
+            *o++ = QLatin1Char(digits[b & 0x0F]);
+            *o++ = QLatin1Char(']');
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 

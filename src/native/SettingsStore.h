@@ -24,7 +24,9 @@ public:
     // Imports larger than this are refused unread: settings files are a few kilobytes.
     static constexpr qint64 kMaxImportBytes = 4 * 1024 * 1024;
 
-    explicit SettingsStore(QObject *parent = nullptr);
+    // No default argument: a default-constructible class would make the engine build its own
+    // instance on Qt 6.4 instead of asking create() for the process-wide one.
+    explicit SettingsStore(QObject *parent);
     ~SettingsStore() override;
 
     Q_INVOKABLE void setValue(const QString &key, const QVariant &value);

@@ -4,6 +4,8 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
+#include <type_traits>
+
 // One instance per process for the native QML singletons. The engine must not own it:
 // tests create one engine per file, and an engine-owned instance would be deleted with
 // the first of them. The instance goes away with the application object instead.
@@ -14,7 +16,12 @@ public:
     static T *getInstance()
     {
         static T *const created = [] {
-            T *object = new T();
+            T *object = nullptr;
+            if constexpr (std::is_constructible_v<T, QObject *>)
+                object = new T(nullptr);
+            else
+                object = new T(); // a private constructor, reached as a friend
+
             QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
             instance() = object;
             if (QCoreApplication::instance())
@@ -39,7 +46,11 @@ private:
 };
 
 // Gives a QML_SINGLETON class the factory the engine calls; both arguments are ignored.
+// On Qt 6.4 the engine prefers a default constructor to create(): a singleton class must not
+// be default-constructible (give its constructor a parameter without default, or make it
+// private and leave the friend declaration below to reach it).
 #define KELMOR_SINGLETON_FACTORY(Class)                                   \
+    friend class Singleton<Class>;                                         \
 public:                                                                    \
     static Class *create(QQmlEngine *, QJSEngine *)                        \
     {                                                                      \

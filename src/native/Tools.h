@@ -28,7 +28,9 @@ class Tools : public QObject
     Q_PROPERTY(QString apiBaseUrl READ apiBaseUrl CONSTANT)
 
 public:
-    explicit Tools(QObject *parent = nullptr);
+    // No default argument: a default-constructible class would make the engine build its own
+    // instance on Qt 6.4 instead of asking create() for the process-wide one.
+    explicit Tools(QObject *parent);
 
     QString apiBaseUrl() const;
 

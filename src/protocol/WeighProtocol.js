@@ -140,15 +140,23 @@ function parseLatestWeightFromBuffer(receivedData, tailLen) {
     if (text.length === 0)
         return null;
     var length = Number(tailLen);
-    if (!length || !isFinite(length) || length < 0)
+    if (!(length > 0))
         length = 2048;
-    var tail = text.length > length ? text.slice(text.length - Math.floor(length)) : text;
+    var start = Math.max(0, text.length - Math.floor(length));
+    // Frames never overlap (a frame's only letters are its first two), so the last frame of
+    // a scan from the start of the tail is the one that starts last. It runs after every
+    // read: look near the end first and widen the window only while it holds no frame.
     var scanner = new RegExp(_framePattern, "g");
-    var last = null;
-    var m;
-    while ((m = scanner.exec(tail)) !== null)
-        last = m;
-    if (!last)
-        return null;
-    return _weightFrame(last, last[0]);
+    for (var span = 64; ; span *= 2) {
+        var from = Math.max(start, text.length - span);
+        scanner.lastIndex = from;
+        var last = null;
+        var m;
+        while ((m = scanner.exec(text)) !== null)
+            last = m;
+        if (last)
+            return _weightFrame(last, last[0]);
+        if (from === start)
+            return null;
+    }
 }

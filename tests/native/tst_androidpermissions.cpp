@@ -10,7 +10,7 @@ class TestAndroidPermissions : public QObject
 private slots:
     void grantedAtOnceWhenAlreadyGranted()
     {
-        AndroidPermissions permissions;
+        AndroidPermissions permissions(nullptr);
         QVERIFY(permissions.cameraGranted());
         QSignalSpy changed(&permissions, &AndroidPermissions::cameraGrantedChanged);
         QSignalSpy result(&permissions, &AndroidPermissions::cameraPermissionResult);
@@ -23,7 +23,7 @@ private slots:
 
     void requestGrantsAWithdrawnPermission()
     {
-        AndroidPermissions permissions;
+        AndroidPermissions permissions(nullptr);
         QSignalSpy changed(&permissions, &AndroidPermissions::cameraGrantedChanged);
         permissions.setCameraGranted(false);
         permissions.setCameraGranted(false);

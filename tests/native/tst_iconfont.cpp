@@ -53,7 +53,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Tools keepLinked; // the resources live in the module's library
+        Tools keepLinked(nullptr); // the resources live in the module's library
         Q_UNUSED(keepLinked);
         m_rows = readTable();
         QVERIFY(m_rows.size() >= 9);

@@ -30,7 +30,7 @@ QByteArray readFile(const QString &path)
 // The child side of the two-process tests: writes or prints the store, then exits.
 int runChild(const QString &mode)
 {
-    SettingsStore store;
+    SettingsStore store(nullptr);
     if (mode == QLatin1String("--write")) {
         store.clear();
         store.setValue("serial/portName", "/dev/ttyUSB0");
@@ -70,12 +70,12 @@ private:
 private slots:
     void init()
     {
-        SettingsStore().clear();
+        SettingsStore(nullptr).clear();
     }
 
     void writesAreAnnouncedEvenWithoutChange()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         store.setValue("home/scenarioKey", "pick");
         store.setValue("home/scenarioKey", "pick");
@@ -88,7 +88,7 @@ private slots:
 
     void absentKeyGivesTheReadersDefault()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QVERIFY(!store.contains("serial/portName"));
         QCOMPARE(store.value("serial/portName", "").toString(), QString());
         QVERIFY(!store.value("serial/portName").isValid());
@@ -96,7 +96,7 @@ private slots:
 
     void removalIsAnnouncedWithAnInvalidValue()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/token", "abc");
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         store.remove("user/token");
@@ -111,7 +111,7 @@ private slots:
 
     void removingAGroupRemovesItsKeys()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/token", "t");
         store.setValue("user/nickName", "n");
         store.setValue("serial/portName", "p");
@@ -123,7 +123,7 @@ private slots:
 
     void clearIsOneAnnouncementWithAnEmptyKey()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/token", "t");
         store.setValue("serial/portName", "p");
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
@@ -137,7 +137,7 @@ private slots:
 
     void handlerMayCallBackIntoTheStore()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QString seen;
         connect(&store, &SettingsStore::valueChanged, this,
                 [&](const QString &key) { seen = store.value(key).toString(); });
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(TestSupport::runProgram(self, { "--write" }, m_dir.path(), 30000, &out, &err), 0);
 
         // A later process reads the native format's text forms back.
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QCOMPARE(store.value("serial/portName").toString(), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(store.value("serial/baudRate", "115200").toInt(), 115200);
         QCOMPARE(store.value("login/remember").toString(), QStringLiteral("true"));
@@ -183,7 +183,7 @@ private slots:
                                    "    \"user/nickName\": \"称重员\"\n"
                                    "}\n";
         writeFile(path("fixture.json"), fixture);
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/token", "dropped by a replacing import");
         QVERIFY(store.loadFromJson(path("fixture.json"), false));
         QVERIFY(store.saveToJson(path("export.json")));
@@ -195,14 +195,14 @@ private slots:
 
     void emptyStoreExportsAnEmptyObject()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QVERIFY(store.saveToJson(path("empty.json")));
         QCOMPARE(readFile(path("empty.json")), QByteArray("{\n}\n"));
     }
 
     void exportToAMissingFolderFails()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/token", "t");
         QVERIFY(!store.saveToJson(path("no/such/folder/settings.json")));
         QVERIFY(!QFile::exists(path("no/such/folder/settings.json")));
@@ -211,7 +211,7 @@ private slots:
     void failedExportLeavesTheEarlierFileIntact()
     {
         writeFile(path("earlier.json"), "{\"kept\": true}\n");
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("user/avatarUrl", QString(64 * 1024, QLatin1Char('x')));
 
         // Writes past a small file size limit fail (as root, folder permissions would not).
@@ -255,7 +255,7 @@ private slots:
         if (exists)
             writeFile(file, content);
 
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("serial/portName", "/dev/ttyUSB0");
         store.setValue("home/scenarioKey", "pick");
         const QStringList before = keysOf(store);
@@ -268,7 +268,7 @@ private slots:
 
     void importOfAFolderFails()
     {
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         QVERIFY(!store.loadFromJson(m_dir.path(), false));
         QCOMPARE(spy.count(), 0);
@@ -277,7 +277,7 @@ private slots:
     void replacingImportAnnouncesOnlyWhatItWrites()
     {
         writeFile(path("scenario.json"), "{\"home/scenarioKey\":\"receiving\"}");
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("serial/portName", "/dev/ttyUSB0");
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         QVERIFY(store.loadFromJson(path("scenario.json"), false));
@@ -290,7 +290,7 @@ private slots:
     void mergingImportKeepsOtherKeys()
     {
         writeFile(path("scenario.json"), "{\"home/scenarioKey\":\"receiving\"}");
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("serial/portName", "/dev/ttyUSB0");
         QVERIFY(store.loadFromJson(path("scenario.json")));
         QCOMPARE(keysOf(store), (QStringList { "serial/portName=/dev/ttyUSB0", "home/scenarioKey=receiving" }));
@@ -300,7 +300,7 @@ private slots:
     {
         writeFile(path("typed.json"),
                   "{\"serial/baudRate\":115200,\"a/list\":[1,\"b\"],\"a/bool\":true,\"a/null\":null}");
-        SettingsStore store;
+        SettingsStore store(nullptr);
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         QVERIFY(store.loadFromJson(path("typed.json")));
         QStringList order;
@@ -317,7 +317,7 @@ private slots:
     void importSkipsMembersWithAnEmptyName()
     {
         writeFile(path("emptyname.json"), "{\"\": 1, \"user/token\": \"t\"}");
-        SettingsStore store;
+        SettingsStore store(nullptr);
         store.setValue("serial/portName", "p");
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         QVERIFY(store.loadFromJson(path("emptyname.json")));

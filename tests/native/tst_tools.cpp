@@ -13,7 +13,7 @@ class TestTools : public QObject
     Q_OBJECT
 
 private:
-    Tools tools;
+    Tools tools { nullptr };
 
 private slots:
     void digests_data()

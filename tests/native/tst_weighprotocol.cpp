@@ -170,6 +170,13 @@ private slots:
         QTest::newRow("letters before the number whatever precedes them")
             << "'noise[02]xyUS 3,0,0\\r'" << "2048"
             << R"({"kind":"weight","status":"US","weight":3,"stable":false,"overload":false,"raw":"US 3,0,0"})";
+        QTest::newRow("frame followed by noise")
+            << "'ST1.0,1,0\\r\\nST2.0,1,0' + Array(300).join('x')" << "undefined"
+            << R"({"kind":"weight","status":"ST","weight":2,"stable":true,"overload":false,"raw":"ST2.0,1,0"})";
+        QTest::newRow("frame longer than the last stretch")
+            << "'ST1,1,0 AB' + Array(200).join('0') + '7,0,1'" << "undefined"
+            << QStringLiteral("{\"kind\":\"weight\",\"status\":\"AB\",\"weight\":7,\"stable\":false,"
+                              "\"overload\":true,\"raw\":\"AB%1\"}").arg(QString(199, QLatin1Char('0')) + "7,0,1");
         QTest::newRow("frame before the tail") << "'ST1.0,1,0' + Array(2049).join('x')" << "undefined" << "null";
         QTest::newRow("frame inside a short tail") << "'ST1.0,1,0xx'" << "11"
             << R"({"kind":"weight","status":"ST","weight":1,"stable":true,"overload":false,"raw":"ST1.0,1,0"})";

@@ -33,6 +33,19 @@ public:
             return false;
         m_parseLine = m_module.property(QStringLiteral("parseLine"));
         m_parseLatest = m_module.property(QStringLiteral("parseLatestWeightFromBuffer"));
+        // The plain reading of the buffer parse: scan the whole tail, keep the last match. The
+        // module looks near the end first; both must agree.
+        m_reference = m_engine.evaluate(QStringLiteral(
+            "(function(text, tailLen) {"
+            "  text = (text === undefined || text === null) ? '' : String(text);"
+            "  if (text.length === 0) return null;"
+            "  var n = Number(tailLen); if (!(n > 0)) n = 2048;"
+            "  var tail = text.slice(Math.max(0, text.length - Math.floor(n)));"
+            "  var re = new RegExp(_framePattern, 'g'), m, last = null;"
+            "  while ((m = re.exec(tail)) !== null) last = m;"
+            "  return last ? last[0] : null; })"));
+        // White space as the script language trims it (wider than QString::trimmed).
+        m_clean = m_engine.evaluate(QStringLiteral("(function(t) { return t.replace(/[\\r\\n]/g, '').trim(); })"));
         m_builders = m_engine.evaluate(QStringLiteral(
             "['at','versionQuery','zero','weightQuery','autoSet','autoQuery','snQuery','opencSet','opencQuery',"
             "'zcal','wcalSet','wcalQuery','divSet','divQuery','capaSet','capaQuery','decSet','decQuery','tare',"
@@ -50,13 +63,18 @@ public:
         QJSValue r = m_parseLine.call({text});
         if (!check(r, QStringLiteral("parseLine"), failure))
             return false;
-        if (r.isObject() && r.property(QStringLiteral("raw")).toString() != cleaned(text))
+        if (r.isObject() && r.property(QStringLiteral("raw")).toString() != m_clean.call({text}).toString())
             return fail(failure, QStringLiteral("parseLine: raw is not the cleaned line"));
 
         const QJSValue tail = randomTail();
         r = m_parseLatest.call({text, tail});
         if (!check(r, QStringLiteral("parseLatestWeightFromBuffer"), failure))
             return false;
+        const QJSValue expected = m_reference.call({text, tail});
+        if (expected.isNull() != r.isNull()
+            || (!r.isNull() && r.property(QStringLiteral("raw")).toString() != expected.toString()))
+            return fail(failure, QStringLiteral("parseLatestWeightFromBuffer differs from a full scan (tail %1)")
+                                     .arg(tail.toString()));
         if (r.isObject()) {
             if (r.property(QStringLiteral("kind")).toString() != QLatin1String("weight"))
                 return fail(failure, QStringLiteral("parseLatestWeightFromBuffer: not a weight frame"));
@@ -88,14 +106,6 @@ private:
     {
         *failure = text;
         return false;
-    }
-
-    static QString cleaned(const QString &text)
-    {
-        QString s = text;
-        s.remove(QLatin1Char('\r'));
-        s.remove(QLatin1Char('\n'));
-        return s.trimmed();
     }
 
     bool check(const QJSValue &r, const QString &what, QString *failure)
@@ -188,7 +198,7 @@ private:
 
     QRandomGenerator64 m_rng;
     QJSEngine m_engine;
-    QJSValue m_module, m_parseLine, m_parseLatest, m_builders;
+    QJSValue m_module, m_parseLine, m_parseLatest, m_reference, m_clean, m_builders;
     QString m_last;
 };
 

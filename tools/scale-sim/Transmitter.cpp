@@ -147,6 +147,15 @@ void Transmitter::reply(const QString &line)
     m_pty.write(line.toLatin1() + "\r\n");
 }
 
+void Transmitter::calibrate(const QString &started, const QString &completed)
+{
+    reply(started);
+    QTimer::singleShot(m_calibrationDelayMs, this, [this, completed] {
+        if (m_pty.isOpen())
+            reply(completed);
+    });
+}
+
 void Transmitter::handleCommand(const QString &command)
 {
     emit commandReceived(command);
@@ -174,14 +183,9 @@ void Transmitter::handleCommand(const QString &command)
     }
     if (upper == QLatin1String("AT+QTAR"))
         return reply(QStringLiteral("AT+QTAR=%1").arg(QString::number(m_tare, 'f', decimals())));
-    if (upper == QLatin1String("AT+ZCAL")) {
-        reply(QStringLiteral("Calibrating in progress, please keep the platform clear."));
-        QTimer::singleShot(m_calibrationDelayMs, this, [this] {
-            if (m_pty.isOpen())
-                reply(QStringLiteral("Completed, please proceed to the next step."));
-        });
-        return;
-    }
+    if (upper == QLatin1String("AT+ZCAL"))
+        return calibrate(QStringLiteral("Calibrating in progress, please keep the platform clear."),
+                         QStringLiteral("Completed, please proceed to the next step."));
 
     static const QRegularExpression form(QStringLiteral("^AT\\+([A-Z]+)(?:(\\?)|=(.*))$"));
     const QRegularExpressionMatch m = form.match(upper);
@@ -196,14 +200,8 @@ void Transmitter::handleCommand(const QString &command)
     if (value.isEmpty())
         return reply(QStringLiteral("ERROR"));
     m_params.insert(key, value);
-    if (key == QLatin1String("WCAL")) {
-        reply(QStringLiteral("Calibrating in progress"));
-        QTimer::singleShot(m_calibrationDelayMs, this, [this] {
-            if (m_pty.isOpen())
-                reply(QStringLiteral("Calibration Complete"));
-        });
-        return;
-    }
+    if (key == QLatin1String("WCAL"))
+        return calibrate(QStringLiteral("Calibrating in progress"), QStringLiteral("Calibration Complete"));
     reply(QStringLiteral("OK"));
     if (key == QLatin1String("REPORTRT")) {
         m_params.insert(key, QString::number(std::clamp(value.toInt(), 0, 30)));

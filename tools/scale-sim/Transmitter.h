@@ -41,6 +41,8 @@ private:
     void onReadable();
     void handleCommand(const QString &command);
     void reply(const QString &line);
+    // The progress sentence at once, the completion sentence when the calibration is done.
+    void calibrate(const QString &started, const QString &completed);
     void streamTick();
     void restartStream();
     int decimals() const;
