@@ -637,20 +637,24 @@ private slots:
     void switchAccountReturnsToSignIn_data()
     {
         QTest::addColumn<bool>("backendUp");
-        QTest::newRow("backend up") << true;
-        QTest::newRow("backend down") << false;
+        QTest::addColumn<QString>("token");
+        QTest::newRow("backend up") << true << QStringLiteral("tok-1");
+        QTest::newRow("no token stored") << true << QString();
+        QTest::newRow("backend down") << false << QStringLiteral("tok-1");
     }
 
     void switchAccountReturnsToSignIn()
     {
         QFETCH(bool, backendUp);
+        QFETCH(QString, token);
         if (!backendUp)
             qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(m_deadPort) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
         Transmitter scale;
         QVERIFY(scale.plug(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
-        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        if (!token.isEmpty())
+            settings()->setValue(QStringLiteral("user/token"), token);
         settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
         settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
@@ -682,7 +686,8 @@ private slots:
             QCOMPARE(m_backend->requests.size(), 1);
             QCOMPARE(m_backend->requests.first().method, QByteArray("DELETE"));
             QCOMPARE(m_backend->requests.first().path, QStringLiteral("/v1/session"));
-            QCOMPARE(m_backend->requests.first().authorization, QByteArray("Bearer tok-1"));
+            QCOMPARE(m_backend->requests.first().authorization,
+                     token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8());
         }
 
         // The port went with the page: it can be opened again.
