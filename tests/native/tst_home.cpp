@@ -185,6 +185,16 @@ private:
         m_window = nullptr;
     }
 
+    // As the operator does in the weighing-sensor dialog: 9600 baud, 8N1, no flow control.
+    static bool openByHand(QObject *manager, const QString &path)
+    {
+        bool opened = false;
+        return QMetaObject::invokeMethod(manager, "connectSerialPort", Q_RETURN_ARG(bool, opened),
+                                         Q_ARG(QString, path), Q_ARG(int, 9600), Q_ARG(int, 8),
+                                         Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 0))
+            && opened;
+    }
+
     QQuickItem *header() { return find<QQuickItem>(currentPage(), "header"); }
 
 private slots:
@@ -572,11 +582,7 @@ private slots:
         QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 1);
 
         // Reopened by hand: the frames read before the unplug are not live again.
-        bool opened = false;
-        QVERIFY(QMetaObject::invokeMethod(manager, "connectSerialPort", Q_RETURN_ARG(bool, opened),
-                                          Q_ARG(QString, m_scalePath), Q_ARG(int, 9600), Q_ARG(int, 8),
-                                          Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 0)));
-        QVERIFY(opened);
+        QVERIFY(openByHand(manager, m_scalePath));
         again.send("ST+00");
         QTest::qWait(100);
         QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
@@ -623,12 +629,8 @@ private slots:
         navigate(QStringLiteral("/home"));
         QObject *home = currentPage();
         QObject *manager = find(home, "serialPortManager");
-        bool opened = false;
         // Before the queued first try runs.
-        QVERIFY(QMetaObject::invokeMethod(manager, "connectSerialPort", Q_RETURN_ARG(bool, opened),
-                                          Q_ARG(QString, otherPath), Q_ARG(int, 9600), Q_ARG(int, 8),
-                                          Q_ARG(int, 0), Q_ARG(int, 1), Q_ARG(int, 0)));
-        QVERIFY(opened);
+        QVERIFY(openByHand(manager, otherPath));
         QTest::qWait(50);
         QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
         QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 0);
