@@ -590,6 +590,18 @@ private slots:
         again.send("02.000,1,0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
         QVERIFY(prop(page, "scaleStable").toBool());
+
+        // A steady scale sends the same frame after a replug as before it: it shows again.
+        again.unplug();
+        QTRY_COMPARE(prop(page, "scaleStable").toBool(), false);
+        QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
+        Transmitter third;
+        QVERIFY(third.plug(m_scalePath));
+        QVERIFY(openByHand(manager, m_scalePath));
+        QCOMPARE(prop(manager, "receivedData").toString(), QString());
+        third.send("02.000,1,0\r\nST+00002.000,1,0\r\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
+        QVERIFY(prop(page, "scaleStable").toBool());
     }
 
     void absentPortIsTriedOnEachPortListChangeTwelveTimesAtMost()

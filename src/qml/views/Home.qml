@@ -23,29 +23,15 @@ Page {
     readonly property int _autoConnectMaxAttempts: 12
     property string _scenarioKey: "weigh"
 
-    // After the port closes, the received text still holds the frames read before; this is
-    // that text, so they are not passed on as live again once the port reopens.
-    property var _staleText: null
+    // Set when the port closes: the received text still holds the frames read before, which
+    // must not pass for live ones once the port is open again.
+    property bool _receivedTextIsStale: false
 
     readonly property var _scenarioKeys: ["weigh", "inventory", "pick", "receiving"]
 
-    function _frameAfterStaleText(rawText) {
-        if (_staleText === null)
-            return WeighProtocol.parseLatestWeightFromBuffer(rawText, 2048)
-        const stale = String(_staleText)
-        const mark = stale.slice(-64)
-        const at = mark.length > 0 ? rawText.lastIndexOf(mark) : -1
-        // Only what follows the last sight of the old text's end is surely new.
-        const fresh = at < 0 ? rawText : rawText.slice(at + mark.length)
-        const frame = fresh.length > 0 ? WeighProtocol.parseLatestWeightFromBuffer(fresh, 2048) : null
-        if (frame)
-            _staleText = null
-        return frame
-    }
-
     function _updateScaleFromReceivedData(rawText) {
         const text = (rawText === undefined || rawText === null) ? "" : String(rawText)
-        const frame = _frameAfterStaleText(text)
+        const frame = WeighProtocol.parseLatestWeightFromBuffer(text, 2048)
         if (!frame)
             return
         _scaleWeight = frame.weight
@@ -54,7 +40,7 @@ Page {
     }
 
     function _clearLiveWeight() {
-        _staleText = serialPortManager.receivedData
+        _receivedTextIsStale = true
         _scaleWeight = 0
         _scaleStable = false
         _scaleOverload = false
@@ -109,13 +95,20 @@ Page {
             Qt.callLater(root._tryAutoConnect)
         }
         function onConnectionChanged() {
-            if (serialPortManager.isConnected)
-                root._autoConnectPending = false
-            else
+            if (!serialPortManager.isConnected) {
                 root._clearLiveWeight()
+                return
+            }
+            root._autoConnectPending = false
+            // The port opens before anything is read: what the text holds now is from before.
+            if (root._receivedTextIsStale) {
+                root._receivedTextIsStale = false
+                serialPortManager.clearReceivedData()
+            }
         }
         function onReceivedDataChanged() {
-            root._updateScaleFromReceivedData(serialPortManager.receivedData)
+            if (!root._receivedTextIsStale)
+                root._updateScaleFromReceivedData(serialPortManager.receivedData)
         }
     }
 
