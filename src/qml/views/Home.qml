@@ -179,6 +179,7 @@ Page {
 
     Component {
         id: weighComponent
+        objectName: "weighComponent"
         Weight {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -188,6 +189,7 @@ Page {
     }
     Component {
         id: stockComponent
+        objectName: "stockComponent"
         Stock {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -197,6 +199,7 @@ Page {
     }
     Component {
         id: pickComponent
+        objectName: "pickComponent"
         Pick {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -206,6 +209,7 @@ Page {
     }
     Component {
         id: receivingComponent
+        objectName: "receivingComponent"
         Receiving {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
