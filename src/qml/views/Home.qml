@@ -179,7 +179,6 @@ Page {
 
     Component {
         id: weighComponent
-        objectName: "weighComponent"
         Weight {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -189,7 +188,6 @@ Page {
     }
     Component {
         id: stockComponent
-        objectName: "stockComponent"
         Stock {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -199,7 +197,6 @@ Page {
     }
     Component {
         id: pickComponent
-        objectName: "pickComponent"
         Pick {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
@@ -209,7 +206,6 @@ Page {
     }
     Component {
         id: receivingComponent
-        objectName: "receivingComponent"
         Receiving {
             serialPort: serialPortManager
             scaleWeight: root._scaleWeight
