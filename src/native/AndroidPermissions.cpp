@@ -1,5 +1,7 @@
 #include "AndroidPermissions.h"
 
+KELMOR_SINGLETON_DEFINE(AndroidPermissions)
+
 AndroidPermissions::AndroidPermissions(QObject *parent)
     : QObject(parent)
 {

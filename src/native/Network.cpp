@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 
+KELMOR_SINGLETON_DEFINE(Network)
+
 // State shared between the GUI thread and the worker of one request.
 struct NetworkRun
 {

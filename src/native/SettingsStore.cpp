@@ -13,6 +13,8 @@
 
 #include <utility>
 
+KELMOR_SINGLETON_DEFINE(SettingsStore)
+
 namespace {
 
 // Script objects and arrays arrive as QJSValue, which the platform store cannot keep.

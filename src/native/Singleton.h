@@ -46,13 +46,19 @@ private:
 };
 
 // Gives a QML_SINGLETON class the factory the engine calls; both arguments are ignored.
+// The factory is defined out of line (KELMOR_SINGLETON_DEFINE in the class's source file), so
+// the one instance lives in the module's library: a test or tool that links the library and
+// calls create() gets the same object as the views.
 // On Qt 6.4 the engine prefers a default constructor to create(): a singleton class must not
 // be default-constructible (give its constructor a parameter without default, or make it
 // private and leave the friend declaration below to reach it).
 #define KELMOR_SINGLETON_FACTORY(Class)                                   \
     friend class Singleton<Class>;                                         \
 public:                                                                    \
-    static Class *create(QQmlEngine *, QJSEngine *)                        \
+    static Class *create(QQmlEngine *, QJSEngine *);
+
+#define KELMOR_SINGLETON_DEFINE(Class)                                    \
+    Class *Class::create(QQmlEngine *, QJSEngine *)                        \
     {                                                                      \
         return Singleton<Class>::getInstance();                           \
     }

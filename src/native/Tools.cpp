@@ -27,6 +27,8 @@
 #include <qt_windows.h>
 #endif
 
+KELMOR_SINGLETON_DEFINE(Tools)
+
 #ifndef KELMOR_DEFAULT_API_BASE_URL
 #define KELMOR_DEFAULT_API_BASE_URL "https://api.kelmor.local:8001/v1"
 #endif

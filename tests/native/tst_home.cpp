@@ -83,7 +83,7 @@ private:
     // The test's own store: the same platform settings as the program's, read and written
     // before the program starts. Changes while it runs go through programSettings(), whose
     // valueChanged the views follow.
-    SettingsStore *settings() { return Singleton<SettingsStore>::getInstance(); }
+    SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
     SettingsStore *programSettings()
     {
         return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
