@@ -12,6 +12,12 @@ TestCase {
 
     property var page: null
 
+    // Stands in for the debug console overlay the main window registers.
+    QtObject {
+        id: overlay
+        property bool visible: false
+    }
+
     function initTestCase() {
         failOnWarning(/.*/)
     }
@@ -60,6 +66,34 @@ TestCase {
         verify(button.enabled)
         password.text = ""
         verify(!button.enabled)
+    }
+
+    function test_debugButton() {
+        // The test case itself is not shown: put a page straight into the window so that it
+        // takes real clicks.
+        var component = Qt.createComponent("qrc:/qt/qml/Kelmor/src/qml/views/Login.qml")
+        var shown = createTemporaryObject(component, testCase.Window.window.contentItem,
+                                          { "width": 1280, "height": 720 })
+        verify(shown)
+        var button = findChild(shown, "debugButton")
+        verify(button)
+        compare(button.width, 36)
+        compare(button.height, 36)
+        var topRight = button.mapToItem(shown, button.width, 0)
+        compare(topRight.x, shown.width - 14)
+        compare(topRight.y, 14)
+        verify(button.z > 0) // above the form
+
+        var previous = Router.debugWindow
+        Router.debugWindow = null
+        mouseClick(button) // nothing to show: no effect, no error
+        Router.debugWindow = overlay
+        overlay.visible = false
+        mouseClick(button)
+        compare(overlay.visible, true)
+        mouseClick(button)
+        compare(overlay.visible, false)
+        Router.debugWindow = previous
     }
 
     function test_phoneFieldTakesDigitsOnly() {
