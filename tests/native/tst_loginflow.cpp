@@ -7,6 +7,7 @@
 #include <QTest>
 
 using ApiTestSupport::BackendProcess;
+using ApiTestSupport::RecordingServer;
 using ApiTestSupport::ScriptHarness;
 
 namespace {
@@ -23,6 +24,9 @@ Item {
     height: 720
     property url homeUrl
     readonly property var page: stack.currentItem
+    property bool settled: false
+    property bool rejected: false
+    property var outcome
 
     StackView {
         id: stack
@@ -36,6 +40,13 @@ Item {
         Router.routes["/home"] = homeUrl
         Router.navigate("/login")
         return stack.depth
+    }
+    function track(promise) {
+        settled = false
+        rejected = false
+        promise.then(function (v) { outcome = v; settled = true },
+                     function (e) { outcome = e; rejected = true; settled = true })
+        return true
     }
     function field(name) {
         return findIn(stack.currentItem, name)
@@ -124,6 +135,44 @@ private slots:
         QCOMPARE(ui.eval(QStringLiteral("SettingsStore.contains('login/phoneNumber')")).toBool(), false);
         QCOMPARE(ui.eval(QStringLiteral("SettingsStore.contains('login/password')")).toBool(), false);
         ui.eval(QStringLiteral("SettingsStore.clear()"));
+    }
+
+    // The token the request layer sends: the stored one from the page's start, none after a
+    // failed sign-in, the reply's after a successful one.
+    void sessionTokenReachesTheRequestLayer()
+    {
+        RecordingServer server;
+        const QByteArray backendUrl = qgetenv("KELMOR_API_BASE_URL");
+        qputenv("KELMOR_API_BASE_URL", server.baseUrl().toUtf8());
+        ScriptHarness ui(kWindow);
+        QVERIFY2(ui.isValid(), qPrintable(ui.errors()));
+        ui.eval(QStringLiteral("SettingsStore.clear()"));
+        ui.eval(QStringLiteral("SettingsStore.setValue('user/token', 'stored-tok')"));
+        ui.eval(QStringLiteral("root.homeUrl = '%1'").arg(QUrl::fromLocalFile(m_dir.filePath("HomeStub.qml")).toString()));
+        ui.eval(QStringLiteral("root.start()"));
+        auto lastAuthorization = [&] {
+            server.requests.clear();
+            if (!ui.await(QStringLiteral("Api.sku.getProductList(root, 0, 60)")) || server.requests.isEmpty())
+                return QByteArray("<no request>");
+            return server.requests.last().authorization;
+        };
+        QCOMPARE(lastAuthorization(), QByteArray("Bearer stored-tok"));
+
+        server.setReply(QStringLiteral("/v1/session"), 401, "{\"Code\":401001}");
+        signInWith(ui, QStringLiteral("13800138000"), QStringLiteral("wrong"));
+        QCOMPARE(ui.eval(QStringLiteral("root.page._route")).toString(), QStringLiteral("/login"));
+        QCOMPARE(lastAuthorization(), QByteArray());
+
+        server.setReply(QStringLiteral("/v1/session"), 200, "{\"Token\":\"new-tok\",\"NickName\":\"n\"}");
+        signInWith(ui, QStringLiteral("13800138000"), QStringLiteral("right"));
+        QTRY_COMPARE(ui.eval(QStringLiteral("root.page._route")).toString(), QStringLiteral("/home"));
+        QCOMPARE(ui.eval(QStringLiteral("SettingsStore.value('user/token', '')")).toString(), QStringLiteral("new-tok"));
+        // Absent reply members are stored as empty texts.
+        QCOMPARE(ui.eval(QStringLiteral("SettingsStore.value('user/avatarUrl', 'x')")).toString(), QString());
+        QCOMPARE(lastAuthorization(), QByteArray("Bearer new-tok"));
+
+        ui.eval(QStringLiteral("SettingsStore.clear()"));
+        qputenv("KELMOR_API_BASE_URL", backendUrl);
     }
 
     void backendDown()
