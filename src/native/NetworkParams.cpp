@@ -39,6 +39,29 @@ QVariantMap plainMap(const QVariantMap &map)
     return copy;
 }
 
+// Truth as the script language reckons it: QVariant::toBool would count the texts "false" and
+// "0" and every object or list as false.
+bool scriptTruth(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+        return !value.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return number != 0 && !qIsNaN(number);
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 QString RequestSpec::methodName() const
@@ -153,7 +176,7 @@ NetworkParams *NetworkParams::openLog(const QVariant &open)
     if (!value.isValid() || value.isNull())
         m_spec.openLog = QVariant();
     else
-        m_spec.openLog = value.toBool();
+        m_spec.openLog = scriptTruth(value);
     return this;
 }
 

@@ -453,6 +453,41 @@ private slots:
         QVERIFY(!log.contains("X-Quiet"));
     }
 
+    // A request's own switch counts by the script language's truth; unset falls back to the client.
+    void openLogSwitch_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("clientOn");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("unset, client off") << QVariant() << false << false;
+        QTest::newRow("unset, client on") << QVariant() << true << true;
+        QTest::newRow("null, client on") << QVariant::fromValue(nullptr) << true << true;
+        QTest::newRow("false, client on") << QVariant(false) << true << false;
+        QTest::newRow("true") << QVariant(true) << false << true;
+        QTest::newRow("text false") << QVariant(QStringLiteral("false")) << false << true;
+        QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false << true;
+        QTest::newRow("empty text") << QVariant(QString()) << true << false;
+        QTest::newRow("number 0") << QVariant(0) << true << false;
+        QTest::newRow("number 2") << QVariant(2) << false << true;
+        QTest::newRow("object") << QVariant(QVariantMap()) << false << true;
+    }
+
+    void openLogSwitch()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, clientOn);
+        QFETCH(bool, logged);
+        net->setOpenLog(clientOn);
+        capturedLog.clear();
+        previousHandler = qInstallMessageHandler(captureLog);
+        NetworkParams *params = net->get(server->url("/empty"));
+        if (value.isValid())
+            params->openLog(value);
+        run(params);
+        qInstallMessageHandler(previousHandler);
+        QCOMPARE(capturedLog.contains("<------ Mozilla/5.0 Kelmor/ Request Start ------>"), logged);
+    }
+
     void cacheModes_data()
     {
         QTest::addColumn<int>("mode");
