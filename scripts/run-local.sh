@@ -5,6 +5,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd); shift
 state="${KELMOR_STATE_DIR:-$HOME/.local/share/kelmor-dev}"
 mkdir -p "$state"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$state/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
