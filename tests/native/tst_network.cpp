@@ -203,10 +203,20 @@ private slots:
     {
         run(net->postJson(server->url("/echo"))->addHeader("Content-Type", "text/xml")->add("a", 1));
         run(net->get(server->url("/echo"))->addHeader("Content-Type", "text/xml"));
+        run(net->postForm(server->url("/echo"))->addHeader("Content-Type", "text/xml")->add("a", 1));
+        // A multipart form keeps the caller's type; the library sets one only when there is none.
+        QFile part(destFile("part.bin"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("x");
+        part.close();
+        run(net->postForm(server->url("/echo"))->addHeader("Content-Type", "multipart/form-data; boundary=b")
+                ->addFile("f", part.fileName()));
         const auto got = server->received("/echo");
-        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.size(), 4);
         QCOMPARE(got[0].header("Content-Type"), QByteArray("application/json;charset=utf-8"));
         QCOMPARE(got[1].header("Content-Type"), QByteArray("text/xml"));
+        QCOMPARE(got[2].header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(got[3].header("Content-Type"), QByteArray("multipart/form-data; boundary=b"));
     }
 
     void queryItems()
