@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using ApiTestSupport::BackendProcess;
 using ApiTestSupport::RecordedRequest;
@@ -488,6 +489,34 @@ private slots:
         m_js->eval(QStringLiteral("root.overlay.paused = true"));
         QVERIFY(call(QStringLiteral("Request.get('/e')")));
         QCOMPARE(m_js->debugBlocks().size(), 4);
+    }
+
+    // A stored reply settles the call at once; a request that still follows is not delivered.
+    void cachedReplies()
+    {
+        // A path of its own, so no entry of an earlier run answers.
+        const QString path = QStringLiteral("/c/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString call1 = QStringLiteral("Request.get('%1', { cacheMode: NetworkType.%2 })");
+        m_server->setReply(QStringLiteral("/v1") + path, 200, "{\"n\":1}");
+        QVERIFY(call(call1.arg(path, QStringLiteral("RequestFailedReadCache"))));
+        QCOMPARE(m_js->outcomeJson(), QStringLiteral("{\"n\":1}"));
+        QCOMPARE(m_server->requests.size(), 1);
+
+        m_server->setReply(QStringLiteral("/v1") + path, 200, "{\"n\":2}");
+        QVERIFY(call(call1.arg(path, QStringLiteral("IfNoneCacheRequest"))));
+        QCOMPARE(m_js->outcomeJson(), QStringLiteral("{\"n\":1}"));
+        QCOMPARE(m_server->requests.size(), 0);
+
+        m_js->eval(QStringLiteral("root.overlay.visible = true"));
+        QVERIFY(call(call1.arg(path, QStringLiteral("FirstCacheThenRequest"))));
+        QCOMPARE(m_js->outcomeJson(), QStringLiteral("{\"n\":1}"));
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        QTest::qWait(200);
+        const QStringList blocks = m_js->debugBlocks();
+        QCOMPARE(blocks.size(), 2); // the request and the stored reply, nothing after it
+        QVERIFY2(blocks[1].contains(QStringLiteral("[HTTP RES] GET ") + m_server->baseUrl() + path + " (cache)\n"),
+                 qPrintable(blocks[1]));
+        QCOMPARE(m_js->outcomeJson(), QStringLiteral("{\"n\":1}"));
     }
 
     void boundTargetDestroyed()
