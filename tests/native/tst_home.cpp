@@ -287,6 +287,14 @@ private slots:
         QCOMPARE(pill->mapToItem(bar, QPointF(pill->width(), 0)).x(), 1270.0);
         QVERIFY(label->mapToItem(bar, QPointF(label->width(), 0)).x() <= pill->mapToItem(bar, QPointF()).x());
         QCOMPARE(find<QQuickItem>(bar, "closeButton")->size(), QSizeF(36, 36));
+        // The pressed and hovered tints cover the whole 36-pixel button.
+        for (const char *name : {"dataStatsButton", "scenarioButton", "systemManageButton", "closeButton"}) {
+            auto *button = find<QQuickItem>(bar, name);
+            QCOMPARE(button->height(), 36.0);
+            auto *background = qvariant_cast<QQuickItem *>(button->property("background"));
+            QVERIFY2(background, name);
+            QCOMPARE(QRectF(background->position(), background->size()), QRectF(QPointF(), button->size()));
+        }
     }
 
     void menusOpenUnderTheirButtons_data()
@@ -295,8 +303,11 @@ private slots:
         QTest::addColumn<QByteArray>("menu");
         QTest::addColumn<bool>("rightAligned");
         QTest::addColumn<int>("height");
-        QTest::newRow("system") << QByteArray("systemManageButton") << QByteArray("systemManageMenu") << false << 136;
-        QTest::newRow("close") << QByteArray("closeButton") << QByteArray("closeMenu") << true << 94;
+        QTest::addColumn<QByteArray>("item");
+        QTest::newRow("system") << QByteArray("systemManageButton") << QByteArray("systemManageMenu") << false << 136
+                                << QByteArray("weighSensorItem");
+        QTest::newRow("close") << QByteArray("closeButton") << QByteArray("closeMenu") << true << 94
+                               << QByteArray("quitItem");
     }
 
     void menusOpenUnderTheirButtons()
@@ -305,6 +316,7 @@ private slots:
         QFETCH(QByteArray, menu);
         QFETCH(bool, rightAligned);
         QFETCH(int, height);
+        QFETCH(QByteArray, item);
         QVERIFY(startHome());
         auto *b = find<QQuickItem>(header(), button.constData());
         QObject *popup = find(header(), menu.constData());
@@ -324,6 +336,13 @@ private slots:
                 QCOMPARE(prop(popup, "x").toReal() + 140, under.x() + b->width());
             else
                 QCOMPARE(prop(popup, "x").toReal(), under.x());
+            // An item's tint covers its whole row, the menu's width less its padding by 36.
+            auto *entry = qobject_cast<QQuickItem *>(findAnywhere(item.constData()));
+            QVERIFY(entry);
+            QCOMPARE(entry->size(), QSizeF(140 - 2 * 8, 36));
+            auto *background = qvariant_cast<QQuickItem *>(entry->property("background"));
+            QVERIFY(background);
+            QCOMPARE(QRectF(background->position(), background->size()), QRectF(QPointF(), entry->size()));
             QTest::keyClick(m_window, Qt::Key_Escape);
             QTRY_VERIFY(!prop(popup, "visible").toBool());
         }
