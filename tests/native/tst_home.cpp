@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -665,6 +666,45 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
         QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 0);
+    }
+
+    void switchAccountItemWaitsWhileTheSignOutIsPending()
+    {
+        // A backend that takes the connection and does not answer until told to.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
+        const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
+        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QPointer<QObject> home = startHome();
+        QVERIFY(home);
+
+        QObject *popup = find(header(), "closeMenu");
+        auto *closeButton = find<QQuickItem>(header(), "closeButton");
+        click(closeButton);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QObject *item = findAnywhere("switchAccountItem");
+        QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换账号"));
+        click(qobject_cast<QQuickItem *>(item));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+        QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(100));
+
+        // Opened again while the call is pending: the item says so and takes no click.
+        click(closeButton);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换中..."));
+        QVERIFY(!prop(item, "enabled").toBool());
+        QVERIFY(prop(header(), "_switchingAccount").toBool());
+        QCOMPARE(currentPage(), home.data());
+
+        // The backend answers with an error: a failure ends the switch like a success.
+        QTcpSocket *connection = silent.nextPendingConnection();
+        QVERIFY(connection);
+        connection->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        connection->flush();
+        QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
+        QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
+        QVERIFY(!settings()->contains(QStringLiteral("user/token")));
     }
 
     void switchAccountReturnsToSignIn_data()
