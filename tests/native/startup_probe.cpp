@@ -60,6 +60,15 @@ int main(int argc, char **argv)
             report["routes"] = evaluate(window, QStringLiteral("JSON.stringify(Object.keys(Router.routes))"));
             auto *overlay = window->findChild<QQuickItem *>(QStringLiteral("debugOverlayLoader"));
             report["overlayZ"] = overlay ? overlay->z() : -1;
+            // Ids and script imports of Main are known in the context of the objects it declares.
+            if (stack) {
+                report["overlayPublished"] = evaluate(stack, QStringLiteral(
+                        "String(Router.debugWindow !== null && Router.debugWindow === debugOverlayLoader.item)"));
+                report["overlayVisible"] = evaluate(stack, QStringLiteral("String(Router.debugWindow.visible)"));
+                report["apiContext"] = evaluate(stack, QStringLiteral(
+                        "(function (c) { return [c.tools === Tools, c.network === Network, c.router === Router].join() })"
+                        "(Api.request.getContext())"));
+            }
             if (back) {
                 report["depthAfterHome"] = evaluate(stack, QStringLiteral("Router.navigate('/home'), stack.depth")).toInt();
                 report["depthAfterBack"] = evaluate(stack, QStringLiteral("Router.back(), stack.depth")).toInt();

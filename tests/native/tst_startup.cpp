@@ -33,6 +33,9 @@ private slots:
         QCOMPARE(r["pageArgument"].toString(), QStringLiteral("{}"));
         QCOMPARE(r["routes"].toString(), QStringLiteral("[\"/login\",\"/home\"]"));
         QCOMPARE(r["overlayZ"].toDouble(), 10000.0);
+        QCOMPARE(r["overlayPublished"].toString(), QStringLiteral("true"));
+        QCOMPARE(r["overlayVisible"].toString(), QStringLiteral("false"));
+        QCOMPARE(r["apiContext"].toString(), QStringLiteral("true,true,true"));
         QCOMPARE(r["mainUrl"].toString(), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/Main.qml"));
         QCOMPARE(r["pageUrl"].toString(), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/views/Login.qml"));
     }
