@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -287,6 +288,14 @@ private slots:
         QCOMPARE(pill->mapToItem(bar, QPointF(pill->width(), 0)).x(), 1270.0);
         QVERIFY(label->mapToItem(bar, QPointF(label->width(), 0)).x() <= pill->mapToItem(bar, QPointF()).x());
         QCOMPARE(find<QQuickItem>(bar, "closeButton")->size(), QSizeF(36, 36));
+        // The pressed and hovered tints cover the whole 36-pixel button.
+        for (const char *name : {"dataStatsButton", "scenarioButton", "systemManageButton", "closeButton"}) {
+            auto *button = find<QQuickItem>(bar, name);
+            QCOMPARE(button->height(), 36.0);
+            auto *background = qvariant_cast<QQuickItem *>(button->property("background"));
+            QVERIFY2(background, name);
+            QCOMPARE(QRectF(background->position(), background->size()), QRectF(QPointF(), button->size()));
+        }
     }
 
     void menusOpenUnderTheirButtons_data()
@@ -295,8 +304,11 @@ private slots:
         QTest::addColumn<QByteArray>("menu");
         QTest::addColumn<bool>("rightAligned");
         QTest::addColumn<int>("height");
-        QTest::newRow("system") << QByteArray("systemManageButton") << QByteArray("systemManageMenu") << false << 136;
-        QTest::newRow("close") << QByteArray("closeButton") << QByteArray("closeMenu") << true << 94;
+        QTest::addColumn<QByteArray>("item");
+        QTest::newRow("system") << QByteArray("systemManageButton") << QByteArray("systemManageMenu") << false << 136
+                                << QByteArray("weighSensorItem");
+        QTest::newRow("close") << QByteArray("closeButton") << QByteArray("closeMenu") << true << 94
+                               << QByteArray("quitItem");
     }
 
     void menusOpenUnderTheirButtons()
@@ -305,6 +317,7 @@ private slots:
         QFETCH(QByteArray, menu);
         QFETCH(bool, rightAligned);
         QFETCH(int, height);
+        QFETCH(QByteArray, item);
         QVERIFY(startHome());
         auto *b = find<QQuickItem>(header(), button.constData());
         QObject *popup = find(header(), menu.constData());
@@ -324,6 +337,13 @@ private slots:
                 QCOMPARE(prop(popup, "x").toReal() + 140, under.x() + b->width());
             else
                 QCOMPARE(prop(popup, "x").toReal(), under.x());
+            // An item's tint covers its whole row, the menu's width less its padding by 36.
+            auto *entry = qobject_cast<QQuickItem *>(findAnywhere(item.constData()));
+            QVERIFY(entry);
+            QCOMPARE(entry->size(), QSizeF(140 - 2 * 8, 36));
+            auto *background = qvariant_cast<QQuickItem *>(entry->property("background"));
+            QVERIFY(background);
+            QCOMPARE(QRectF(background->position(), background->size()), QRectF(QPointF(), entry->size()));
             QTest::keyClick(m_window, Qt::Key_Escape);
             QTRY_VERIFY(!prop(popup, "visible").toBool());
         }
@@ -646,6 +666,45 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(prop(home, "_autoConnectPending").toBool(), false);
         QCOMPARE(prop(home, "_autoConnectAttempts").toInt(), 0);
+    }
+
+    void switchAccountItemWaitsWhileTheSignOutIsPending()
+    {
+        // A backend that takes the connection and does not answer until told to.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
+        const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
+        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QPointer<QObject> home = startHome();
+        QVERIFY(home);
+
+        QObject *popup = find(header(), "closeMenu");
+        auto *closeButton = find<QQuickItem>(header(), "closeButton");
+        click(closeButton);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QObject *item = findAnywhere("switchAccountItem");
+        QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换账号"));
+        click(qobject_cast<QQuickItem *>(item));
+        QTRY_VERIFY(!prop(popup, "visible").toBool());
+        QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(100));
+
+        // Opened again while the call is pending: the item says so and takes no click.
+        click(closeButton);
+        QTRY_VERIFY(prop(popup, "opened").toBool());
+        QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换中..."));
+        QVERIFY(!prop(item, "enabled").toBool());
+        QVERIFY(prop(header(), "_switchingAccount").toBool());
+        QCOMPARE(currentPage(), home.data());
+
+        // The backend answers with an error: a failure ends the switch like a success.
+        QTcpSocket *connection = silent.nextPendingConnection();
+        QVERIFY(connection);
+        connection->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        connection->flush();
+        QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
+        QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
+        QVERIFY(!settings()->contains(QStringLiteral("user/token")));
     }
 
     void switchAccountReturnsToSignIn_data()

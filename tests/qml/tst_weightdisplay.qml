@@ -135,6 +135,27 @@ TestCase {
         compare(panel.serialPort.statusMessage, "")
     }
 
+    function test_buttons_data() {
+        return [
+            { tag: "zero", button: "zeroButton", caption: "置零" },
+            { tag: "tare", button: "tareButton", caption: "去皮" }
+        ]
+    }
+
+    function test_buttons(data) {
+        const panel = makePanel()
+        const button = findChild(panel, data.button)
+        compare(button.text, data.caption)
+        compare(button.width, 124)
+        compare(button.height, 54)
+        // The fill covers the whole button, not a band inside the style's insets.
+        compare(button.background.x, 0)
+        compare(button.background.y, 0)
+        compare(button.background.width, 124)
+        compare(button.background.height, 54)
+        compare(button.background.radius, 8)
+    }
+
     function test_emptyPayloadIsNotSent() {
         const panel = makePanel()
         compare(panel._sendAtCommand(""), false)

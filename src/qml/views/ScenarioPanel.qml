@@ -72,6 +72,11 @@ Drawer {
                 rightPadding: 0
                 topPadding: 0
                 bottomPadding: 0
+                // The style's insets would shrink the card's layers inside the button.
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
                 Layout.preferredWidth: 176
                 Layout.preferredHeight: 92
                 font.pixelSize: 22

@@ -111,6 +111,11 @@ Rectangle {
         id: textButton
         flat: true
         hoverEnabled: true
+        // The style's insets would shrink the tint inside the button.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         leftPadding: 14
         rightPadding: 14
         font.pixelSize: 13
@@ -168,6 +173,10 @@ Rectangle {
         id: menuItem
         flat: true
         hoverEnabled: true
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         leftPadding: 12
         rightPadding: 12
         font.pixelSize: 13

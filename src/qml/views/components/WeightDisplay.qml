@@ -212,6 +212,11 @@ Rectangle {
         id: button
         property color fill
         property real pressedFactor: 1.2
+        // The style's insets would shrink the fill inside the button.
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         Layout.preferredWidth: 124
         Layout.preferredHeight: 54
         Layout.alignment: Qt.AlignHCenter
