@@ -4,9 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -18,38 +15,28 @@ namespace ApiTestSupport {
 
 RecordingServer::RecordingServer()
 {
-    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+    m_server.setFallback([this](const LoopbackHttpServer::Received &in) {
         RecordedRequest r;
-        static const char *names[] = {"GET", "PUT", "DELETE", "POST", "HEAD", "OPTIONS", "PATCH"};
-        const int m = int(request.method());
-        for (int bit = 0; bit < 7; ++bit) {
-            if (m == (1 << bit))
-                r.method = names[bit];
-        }
-        r.path = request.url().path();
-        r.query = request.url().query(QUrl::FullyEncoded);
-        const auto headers = request.headers();
-        for (const auto &h : headers) {
-            if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
-                r.contentType = h.second;
-            else if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0)
-                r.authorization = h.second;
-        }
-        r.body = request.body();
+        r.method = in.method.toLatin1();
+        r.path = in.path;
+        r.query = in.rawQuery;
+        r.contentType = in.header("Content-Type");
+        r.authorization = in.header("Authorization");
+        r.body = in.body;
         requests.append(r);
-        if (m_handler) {
-            responder.write(m_handler(r), QByteArray("application/json"), QHttpServerResponder::StatusCode::Ok);
-            return;
-        }
-        const Reply reply = m_replies.value(r.path, Reply{200, QByteArray("{\"Code\":0}"), QByteArray("application/json")});
-        responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+        LoopbackHttpServer::Response out;
+        const Reply reply = m_handler ? Reply{200, m_handler(r), QByteArray("application/json")}
+                                      : m_replies.value(r.path, Reply{200, QByteArray("{\"Code\":0}"), QByteArray("application/json")});
+        out.status = reply.status;
+        out.headers = {{QByteArray("Content-Type"), reply.contentType}};
+        out.body = reply.body;
+        return out;
     });
-    m_port = m_server.listen(QHostAddress::LocalHost);
 }
 
 QString RecordingServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_port);
+    return QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.port());
 }
 
 void RecordingServer::setReply(const QString &path, int status, const QByteArray &body, const QByteArray &contentType)

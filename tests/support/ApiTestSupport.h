@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QHttpServer>
 #include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QString>
 #include <QVariant>
+
+#include "LoopbackHttpServer.h"
 
 #include <functional>
 #include <memory>
@@ -25,13 +26,13 @@ struct RecordedRequest {
     QByteArray body;
 };
 
-// HTTP server on 127.0.0.1 that records every request and answers with a canned reply
-// (200 and a small JSON object unless a path has a reply of its own).
+// The loopback test server, seen as a backend: it records every request and answers with a
+// canned reply (200 and a small JSON object unless a path has a reply of its own).
 class RecordingServer : public QObject
 {
 public:
     RecordingServer();
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
     QString baseUrl() const;
     void setReply(const QString &path, int status, const QByteArray &body,
                   const QByteArray &contentType = "application/json");
@@ -45,10 +46,9 @@ private:
         QByteArray body;
         QByteArray contentType;
     };
-    QHttpServer m_server;
+    LoopbackHttpServer m_server;
     QHash<QString, Reply> m_replies;
     std::function<QByteArray(const RecordedRequest &)> m_handler;
-    quint16 m_port = 0;
 };
 
 // A QML object with the script API layer imported as `Api` (and `Request`), a stand-in

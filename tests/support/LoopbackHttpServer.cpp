@@ -215,13 +215,14 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     in.method = methodName(request.method());
     in.path = request.url().path();
     in.query = request.query();
+    in.rawQuery = request.url().query(QUrl::FullyEncoded);
     in.headers = request.headers();
     in.body = request.body();
     {
         QMutexLocker locker(&m_mutex);
         m_received << in;
     }
-    Handler handler = m_routes.value(in.path, m_builtin.value(in.path));
+    Handler handler = m_routes.value(in.path, m_builtin.value(in.path, m_fallback));
     Response out;
     if (!handler) {
         out.status = 404;

@@ -34,6 +34,7 @@ public:
         QString method;
         QString path;
         QUrlQuery query;
+        QString rawQuery; // as on the wire: percent-encoded, in the order sent
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         QByteArray header(const QByteArray &name) const; // case-insensitive, empty when absent
@@ -59,6 +60,8 @@ public:
 
     // Replaces the answer of a path; a null handler brings back the built-in one.
     void route(const QString &path, Handler handler);
+    // Answers every path without a route of its own (instead of 404).
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
     void setResource(const QByteArray &data, const QByteArray &eTag);
 
     QList<Received> received() const;
@@ -76,6 +79,7 @@ private:
     quint16 m_port = 0;
     QHash<QString, Handler> m_builtin;
     QHash<QString, Handler> m_routes;
+    Handler m_fallback;
     QHash<QString, int> m_flakyCounts;
     QByteArray m_resource;
     QByteArray m_eTag;
