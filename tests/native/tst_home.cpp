@@ -1,4 +1,5 @@
 #include "ApiTestSupport.h"
+#include "PseudoTerminal.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -15,52 +16,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <memory>
 
 namespace {
 
-// The transmitter's end of a pseudo-terminal, published under a path of our choosing; the
-// serial port manager lists that path through KELMOR_EXTRA_SERIAL_PORTS.
-class Transmitter
+// What the scale puts on the line: all of it, at once.
+void send(PseudoTerminal &scale, const QByteArray &bytes)
 {
-public:
-    ~Transmitter() { unplug(); }
-
-    bool plug(const QString &link)
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return false;
-        const char *slave = ptsname(m_master);
-        m_link = link;
-        QFile::remove(link);
-        return slave && QFile::link(QString::fromLocal8Bit(slave), link);
-    }
-
-    void send(const QByteArray &bytes) const
-    {
-        if (m_master >= 0)
-            QVERIFY(::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size());
-    }
-
-    // Closing the master end is what pulling the adapter looks like to the port.
-    void unplug()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-        if (!m_link.isEmpty())
-            QFile::remove(m_link);
-    }
-
-private:
-    int m_master = -1;
-    QString m_link;
-};
+    QCOMPARE(scale.write(bytes), qint64(bytes.size()));
+}
 
 QVariant prop(QObject *o, const char *name)
 {
@@ -548,8 +513,8 @@ private slots:
 
     void savedPortConnectsAndTheWeightFollowsTheScale()
     {
-        Transmitter scale;
-        QVERIFY(scale.plug(m_scalePath));
+        PseudoTerminal scale;
+        QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         settings()->setValue(QStringLiteral("serial/baudRate"), 9600);
         QObject *home = startHome();
@@ -566,7 +531,7 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(qvariant_cast<QObject *>(page->property("serialPort")), manager);
 
-        scale.send("ST005.20,1,0\r\nST-00000.040,1,0\r\n");
+        send(scale, "ST005.20,1,0\r\nST-00000.040,1,0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), -0.04);
         QVERIFY(prop(page, "scaleStable").toBool());
         QVERIFY(!prop(page, "scaleOverload").toBool());
@@ -574,19 +539,19 @@ private slots:
         QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("稳定"));
 
         // Half a frame changes nothing; its completion does.
-        scale.send("ST+0001.500,0,");
+        send(scale, "ST+0001.500,0,");
         QTest::qWait(100);
         QCOMPARE(prop(page, "scaleWeight").toReal(), -0.04);
-        scale.send("0\r\n");
+        send(scale, "0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 1.5);
         QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
 
-        scale.send("OL+9999.999,0,1\r\n");
+        send(scale, "OL+9999.999,0,1\r\n");
         QTRY_VERIFY(prop(page, "scaleOverload").toBool());
         QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("超载"));
 
         // Pulling the adapter: at once no live weight and no connection, and no reconnect.
-        scale.unplug();
+        scale.close();
         QTRY_VERIFY(!prop(manager, "isConnected").toBool());
         QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
         QCOMPARE(prop(page, "scaleStable").toBool(), false);
@@ -594,8 +559,8 @@ private slots:
         QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
         QCOMPARE(prop(sensor, "label").toString(), QStringLiteral("称重传感器：未连接"));
 
-        Transmitter again;
-        QVERIFY(again.plug(m_scalePath));
+        PseudoTerminal again;
+        QVERIFY(again.open(m_scalePath));
         QVERIFY(QMetaObject::invokeMethod(manager, "refreshPorts"));
         QTest::qWait(100);
         QVERIFY(!prop(manager, "isConnected").toBool());
@@ -603,23 +568,23 @@ private slots:
 
         // Reopened by hand: the frames read before the unplug are not live again.
         QVERIFY(openByHand(manager, m_scalePath));
-        again.send("ST+00");
+        send(again, "ST+00");
         QTest::qWait(100);
         QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
         QCOMPARE(prop(page, "scaleStable").toBool(), false);
-        again.send("02.000,1,0\r\n");
+        send(again, "02.000,1,0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
         QVERIFY(prop(page, "scaleStable").toBool());
 
         // A steady scale sends the same frame after a replug as before it: it shows again.
-        again.unplug();
+        again.close();
         QTRY_COMPARE(prop(page, "scaleStable").toBool(), false);
         QCOMPARE(prop(page, "scaleWeight").toReal(), 0.0);
-        Transmitter third;
-        QVERIFY(third.plug(m_scalePath));
+        PseudoTerminal third;
+        QVERIFY(third.open(m_scalePath));
         QVERIFY(openByHand(manager, m_scalePath));
         QCOMPARE(prop(manager, "receivedData").toString(), QString());
-        third.send("02.000,1,0\r\nST+00002.000,1,0\r\n");
+        send(third, "02.000,1,0\r\nST+00002.000,1,0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
         QVERIFY(prop(page, "scaleStable").toBool());
     }
@@ -653,9 +618,9 @@ private slots:
 
     void connectedByHandBeforeTheFirstTryEndsTheMachine()
     {
-        Transmitter other;
+        PseudoTerminal other;
         const QString otherPath = m_ports.filePath(QStringLiteral("other"));
-        QVERIFY(other.plug(otherPath));
+        QVERIFY(other.open(otherPath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         startProgram();
         navigate(QStringLiteral("/home"));
@@ -723,8 +688,8 @@ private slots:
         if (!backendUp)
             qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(m_deadPort) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
-        Transmitter scale;
-        QVERIFY(scale.plug(m_scalePath));
+        PseudoTerminal scale;
+        QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         if (!token.isEmpty())
             settings()->setValue(QStringLiteral("user/token"), token);
@@ -764,8 +729,8 @@ private slots:
         }
 
         // The port went with the page: it can be opened again.
-        Transmitter probe;
-        QVERIFY(probe.plug(m_ports.filePath(QStringLiteral("probe"))));
+        PseudoTerminal probe;
+        QVERIFY(probe.open(m_ports.filePath(QStringLiteral("probe"))));
     }
 };
 
