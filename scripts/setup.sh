@@ -18,6 +18,9 @@ PACKAGES=(
   libqrencode-dev qtkeychain-qt6-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont python3-fonttools
   xvfb x11-utils imagemagick socat zbar-tools gnome-keyring dbus-x11 libsecret-tools
+  fonts-noto-color-emoji
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-tools
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 )
 
 missing=()
