@@ -1,3 +1,4 @@
+#include "QmlTestServer.h"
 #include "Startup.h"
 
 #include <QQmlEngine>
@@ -13,6 +14,8 @@ public slots:
         // Same names as the program, so settings land where the program keeps them.
         Kelmor::setApplicationIdentity();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // import KelmorTest: a loopback HTTP server for tests of views that call the backend.
+        QmlTestServer::registerType();
     }
 };
 

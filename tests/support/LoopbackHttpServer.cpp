@@ -232,6 +232,10 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     if (out.noAnswer)
         return true;
+    if (out.hold) {
+        m_held.append(Held{QPointer<QTcpSocket>(socket), in.method, in.path, out});
+        return true;
+    }
     if (out.drop) {
         socket->abort();
         return true;
@@ -247,6 +251,32 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     write(socket, in.method, out);
     return true;
+}
+
+int LoopbackHttpServer::releaseHeld(const QString &path)
+{
+    QList<Held> release;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (path.isEmpty() || it->path == path) {
+            release << *it;
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Held &h : release) {
+        if (h.socket)
+            write(h.socket, h.method, h.response);
+    }
+    return int(release.size());
+}
+
+int LoopbackHttpServer::heldCount(const QString &path) const
+{
+    int count = 0;
+    for (const Held &h : m_held)
+        count += (path.isEmpty() || h.path == path) ? 1 : 0;
+    return count;
 }
 
 void LoopbackHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 #include <QUrlQuery>
 
@@ -50,6 +52,7 @@ public:
         bool drop = false;       // close the connection without an answer
         qint64 cutAfter = -1;    // send only this many body bytes, then close
         bool noLength = false;   // no Content-Length: the body ends when the connection closes
+        bool hold = false;       // keep the answer back until releaseHeld()
     };
     using Handler = std::function<Response(const Received &)>;
 
@@ -63,6 +66,11 @@ public:
     // Answers every path without a route of its own (instead of 404).
     void setFallback(Handler handler) { m_fallback = std::move(handler); }
     void setResource(const QByteArray &data, const QByteArray &eTag);
+
+    // Sends the answers kept back by Response::hold, for one path or (empty path) all, in the
+    // order the requests came; returns how many were sent.
+    int releaseHeld(const QString &path = QString());
+    int heldCount(const QString &path = QString()) const;
 
     QList<Received> received() const;
     QList<Received> received(const QString &path) const;
@@ -85,4 +93,11 @@ private:
     QByteArray m_eTag;
     mutable QMutex m_mutex;
     QList<Received> m_received;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QString method;
+        QString path;
+        Response response;
+    };
+    QList<Held> m_held;
 };
