@@ -1,5 +1,7 @@
 #include "QmlTestServer.h"
 
+#include "QmlMessageLog.h"
+
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -21,6 +23,7 @@ void QmlTestServer::registerType()
         return;
     done = true;
     qmlRegisterType<QmlTestServer>("KelmorTest", 1, 0, "TestServer");
+    qmlRegisterType<QmlMessageLog>("KelmorTest", 1, 0, "MessageLog");
 }
 
 QString QmlTestServer::baseUrl() const

@@ -19,7 +19,8 @@ class QmlTestServer : public QObject
 public:
     explicit QmlTestServer(QObject *parent = nullptr);
 
-    static void registerType(); // once per process, before the first test file loads
+    // Registers the KelmorTest types (TestServer, MessageLog); once per process is enough.
+    static void registerType();
 
     QString baseUrl() const;
     int port() const { return m_server.port(); }
