@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString methodName(QHttpServerRequest::Method method)
@@ -232,12 +234,12 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     if (out.noAnswer)
         return true;
-    if (out.hold) {
-        m_held.append(Held{QPointer<QTcpSocket>(socket), in.method, in.path, out});
-        return true;
-    }
     if (out.drop) {
         socket->abort();
+        return true;
+    }
+    if (out.hold) {
+        m_held.append(Held{ QPointer<QTcpSocket>(socket), in.method, out, in.path });
         return true;
     }
     if (out.delayMs > 0) {
@@ -255,20 +257,23 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
 
 int LoopbackHttpServer::releaseHeld(const QString &path)
 {
-    QList<Held> release;
+    QList<Held> held;
     for (auto it = m_held.begin(); it != m_held.end();) {
         if (path.isEmpty() || it->path == path) {
-            release << *it;
+            held << *it;
             it = m_held.erase(it);
         } else {
             ++it;
         }
     }
-    for (const Held &h : release) {
-        if (h.socket)
+    int sent = 0;
+    for (const Held &h : held) {
+        if (h.socket) {
             write(h.socket, h.method, h.response);
+            ++sent;
+        }
     }
-    return int(release.size());
+    return sent;
 }
 
 int LoopbackHttpServer::heldCount(const QString &path) const

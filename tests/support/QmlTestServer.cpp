@@ -1,157 +1,159 @@
 #include "QmlTestServer.h"
 
-#include "QmlMessageLog.h"
-
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QUrlQuery>
+#include <QVariantMap>
 
-namespace {
-const char kPrefix[] = "/v1";
-}
-
-QmlTestServer::QmlTestServer(QObject *parent) : QObject(parent)
+QmlTestServer::QmlTestServer(QObject *parent)
+    : QObject(parent)
 {
-    m_server.setFallback([this](const LoopbackHttpServer::Received &in) { return answer(in); });
-}
-
-void QmlTestServer::registerType()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    qmlRegisterType<QmlTestServer>("KelmorTest", 1, 0, "TestServer");
-    qmlRegisterType<QmlMessageLog>("KelmorTest", 1, 0, "MessageLog");
 }
 
 QString QmlTestServer::baseUrl() const
 {
-    return m_server.url(QString::fromLatin1(kPrefix));
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port());
 }
 
-QString QmlTestServer::fullPath(const QString &path) const
+void QmlTestServer::install(const QString &path)
 {
-    if (path.isEmpty())
-        return path;
-    return QString::fromLatin1(kPrefix) + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    m_server.route(path, [this, path](const LoopbackHttpServer::Received &in) {
+        const Reply reply = m_replies.value(path);
+        LoopbackHttpServer::Response out;
+        if (m_handlers.contains(path)) {
+            out.status = 200;
+            out.body = "{}";
+            out.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/json"));
+            QJSEngine *engine = qjsEngine(this);
+            QJSValue handler = m_handlers.value(path);
+            const QJSValue result = handler.call({ engine ? engine->toScriptValue(describe(in)) : QJSValue() });
+            if (result.isError()) {
+                qWarning("TestServer handler of %s threw: %s", qPrintable(path), qPrintable(result.toString()));
+                out.status = 500;
+                out.body = "handler error";
+                return out;
+            }
+            if (result.isObject()) {
+                if (result.hasProperty(QStringLiteral("status")))
+                    out.status = result.property(QStringLiteral("status")).toInt();
+                if (result.hasProperty(QStringLiteral("body"))) {
+                    const QJSValue body = result.property(QStringLiteral("body"));
+                    out.body = body.isString() ? body.toString().toUtf8()
+                        : body.isNull()        ? QByteArray("null")
+                        : (body.isObject() || body.isArray())
+                            ? QJsonDocument::fromVariant(body.toVariant()).toJson(QJsonDocument::Compact)
+                            : body.toString().toUtf8();
+                }
+                out.hold = result.property(QStringLiteral("hold")).toBool();
+            }
+            out.hold = out.hold || reply.hold;
+            return out;
+        }
+        out.status = reply.status;
+        out.body = reply.body;
+        out.hold = reply.hold;
+        out.headers << qMakePair(QByteArray("Content-Type"), reply.contentType);
+        return out;
+    });
 }
 
-QByteArray QmlTestServer::bodyOf(const QJSValue &value)
+void QmlTestServer::setReply(const QString &path, int status, const QString &body, const QString &contentType)
 {
-    if (value.isUndefined())
-        return "{}";
-    if (value.isString())
-        return value.toString().toUtf8();
-    if (value.isNull())
-        return "null";
-    if (value.isArray() || value.isObject())
-        return QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact);
-    return value.toString().toUtf8();
+    m_handlers.remove(path);
+    Reply &reply = m_replies[path];
+    reply.status = status;
+    reply.body = body.toUtf8();
+    reply.contentType = contentType.toUtf8();
+    install(path);
 }
 
-void QmlTestServer::setReply(const QString &path, int status, const QJSValue &body)
+void QmlTestServer::setImage(const QString &path, int width, int height, const QString &color)
 {
-    m_replies.insert(fullPath(path), Canned{status, bodyOf(body)});
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(color));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    Reply &reply = m_replies[path];
+    reply.status = 200;
+    reply.body = png;
+    reply.contentType = "image/png";
+    install(path);
+}
+
+void QmlTestServer::setHold(const QString &path, bool hold)
+{
+    if (!m_replies.contains(path))
+        m_replies[path].contentType = "application/json";
+    m_replies[path].hold = hold;
+    install(path);
 }
 
 void QmlTestServer::setHandler(const QString &path, const QJSValue &handler)
 {
     if (handler.isCallable())
-        m_handlers.insert(fullPath(path), handler);
+        m_handlers.insert(path, handler);
     else
-        m_handlers.remove(fullPath(path));
+        m_handlers.remove(path);
+    if (!m_replies.contains(path))
+        m_replies[path].contentType = "application/json";
+    install(path);
 }
 
-void QmlTestServer::hold(const QString &path)
+int QmlTestServer::releaseHeld(const QString &path)
 {
-    m_holds.insert(fullPath(path));
-}
-
-int QmlTestServer::release(const QString &path)
-{
-    m_holds.remove(fullPath(path));
-    if (path.isEmpty())
-        m_holds.clear();
-    return m_server.releaseHeld(fullPath(path));
+    return m_server.releaseHeld(path);
 }
 
 int QmlTestServer::heldCount(const QString &path) const
 {
-    return m_server.heldCount(fullPath(path));
+    return m_server.heldCount(path);
 }
 
-static QVariantMap describe(const LoopbackHttpServer::Received &in, const QString &prefix)
+QVariantMap QmlTestServer::describe(const LoopbackHttpServer::Received &r) const
 {
     QVariantMap query;
-    for (const auto &item : in.query.queryItems(QUrl::FullyDecoded))
+    QVariantList keys;
+    for (const auto &item : r.query.queryItems(QUrl::FullyDecoded)) {
         query.insert(item.first, item.second);
+        keys << item.first;
+    }
     QVariantMap form;
-    const QUrlQuery formQuery(QString::fromUtf8(in.body).replace(QLatin1Char('+'), QStringLiteral("%20")));
-    if (in.header("Content-Type").startsWith("application/x-www-form-urlencoded")) {
-        for (const auto &item : formQuery.queryItems(QUrl::FullyDecoded))
+    if (r.header("Content-Type").startsWith("application/x-www-form-urlencoded")) {
+        // '+' stands for a blank in form bodies.
+        const QUrlQuery fields(QString::fromUtf8(QByteArray(r.body).replace('+', "%20")));
+        for (const auto &item : fields.queryItems(QUrl::FullyDecoded))
             form.insert(item.first, item.second);
     }
-    QString path = in.path;
-    if (path.startsWith(prefix))
-        path = path.mid(prefix.size());
-    return QVariantMap{{QStringLiteral("method"), in.method},
-                       {QStringLiteral("path"), path},
-                       {QStringLiteral("query"), query},
-                       {QStringLiteral("rawQuery"), in.rawQuery},
-                       {QStringLiteral("body"), QString::fromUtf8(in.body)},
-                       {QStringLiteral("form"), form},
-                       {QStringLiteral("contentType"), QString::fromUtf8(in.header("Content-Type"))}};
+    return QVariantMap{ { QStringLiteral("method"), r.method },
+                        { QStringLiteral("path"), r.path },
+                        { QStringLiteral("rawQuery"), r.rawQuery },
+                        { QStringLiteral("query"), query },
+                        { QStringLiteral("keys"), keys },
+                        { QStringLiteral("body"), QString::fromUtf8(r.body) },
+                        { QStringLiteral("form"), form } };
 }
 
 QVariantList QmlTestServer::requests(const QString &path) const
 {
     QVariantList out;
-    const QList<LoopbackHttpServer::Received> all = path.isEmpty() ? m_server.received() : m_server.received(fullPath(path));
-    for (const auto &in : all)
-        out << describe(in, QString::fromLatin1(kPrefix));
+    const auto received = path.isEmpty() ? m_server.received() : m_server.received(path);
+    for (const auto &r : received)
+        out << describe(r);
     return out;
 }
 
-void QmlTestServer::clear()
+int QmlTestServer::requestCount(const QString &path) const
+{
+    return path.isEmpty() ? m_server.received().size() : m_server.received(path).size();
+}
+
+void QmlTestServer::clearRequests()
 {
     m_server.clearReceived();
-    m_replies.clear();
-    m_handlers.clear();
-    m_holds.clear();
-    m_server.releaseHeld();
-}
-
-LoopbackHttpServer::Response QmlTestServer::answer(const LoopbackHttpServer::Received &in)
-{
-    LoopbackHttpServer::Response out;
-    out.headers = {{"Content-Type", "application/json"}};
-    out.body = "{}";
-    if (m_handlers.contains(in.path)) {
-        QJSValue handler = m_handlers.value(in.path);
-        QJSEngine *engine = qjsEngine(this);
-        QJSValue arg = engine ? engine->toScriptValue(describe(in, QString::fromLatin1(kPrefix))) : QJSValue();
-        const QJSValue result = handler.call({arg});
-        if (result.isError()) {
-            qWarning("TestServer handler for %s threw: %s", qPrintable(in.path), qPrintable(result.toString()));
-            out.status = 500;
-            out.body = "handler error";
-            return out;
-        }
-        if (result.isObject() && !result.isArray()) {
-            if (result.hasProperty(QStringLiteral("status")))
-                out.status = result.property(QStringLiteral("status")).toInt();
-            if (result.hasProperty(QStringLiteral("body")))
-                out.body = bodyOf(result.property(QStringLiteral("body")));
-            out.hold = result.property(QStringLiteral("hold")).toBool();
-        }
-    } else if (m_replies.contains(in.path)) {
-        const Canned canned = m_replies.value(in.path);
-        out.status = canned.status;
-        out.body = canned.body;
-    }
-    if (m_holds.contains(in.path))
-        out.hold = true;
-    return out;
 }

@@ -5,51 +5,53 @@
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
-#include <QSet>
-#include <QVariant>
+#include <QString>
+#include <QVariantList>
 
-// The loopback test server as a QML element for Qt Quick tests (import KelmorTest;
-// TestServer {}): canned or scripted replies per path, replies held back until released,
-// and the requests received. Paths are given below the base URL ("/sku/inventorys").
+// The loopback test server for Qt Quick tests (registered as KelmorTest.TestServer by the
+// QML test harness): canned replies by path, replies that wait until released, and the
+// requests as received.
 class QmlTestServer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
-    Q_PROPERTY(int port READ port CONSTANT)
+
 public:
     explicit QmlTestServer(QObject *parent = nullptr);
 
-    // Registers the KelmorTest types (TestServer, MessageLog); once per process is enough.
-    static void registerType();
-
     QString baseUrl() const;
-    int port() const { return m_server.port(); }
 
-    // body: a text is sent as it is, anything else as JSON.
-    Q_INVOKABLE void setReply(const QString &path, int status, const QJSValue &body);
-    // handler(request) returns {status, body, hold} (missing members: 200, "{}", false);
-    // called on the GUI thread for every request to the path.
+    // The answer of a path, from now on; body as UTF-8 text.
+    Q_INVOKABLE void setReply(const QString &path, int status, const QString &body,
+                              const QString &contentType = QStringLiteral("application/json"));
+    // A PNG picture of the given size in one colour at the path.
+    Q_INVOKABLE void setImage(const QString &path, int width, int height, const QString &color = QStringLiteral("#3366cc"));
+    // The answer of a path computed by handler(request) for each request, request as in
+    // requests(); it returns {status, body, hold} (missing: 200, "{}", false), a body that is
+    // not a text going out as JSON. Runs on the GUI thread. A non-function removes it.
     Q_INVOKABLE void setHandler(const QString &path, const QJSValue &handler);
-    // Keep the answers to a path back until release(path).
-    Q_INVOKABLE void hold(const QString &path);
-    Q_INVOKABLE int release(const QString &path = QString());
+    // While on, the path's answers wait until releaseHeld().
+    Q_INVOKABLE void setHold(const QString &path, bool hold);
+    // All held answers, or those of one path.
+    Q_INVOKABLE int releaseHeld(const QString &path = QString());
     Q_INVOKABLE int heldCount(const QString &path = QString()) const;
-    // Requests received for a path (all paths when empty), oldest first: {method, path,
-    // query (decoded object), rawQuery, body, form (decoded form fields), contentType}.
+    // Each request as {method, path, rawQuery, query: {key: value}, keys: [keys in order],
+    // body (text), form: {field: value} (decoded, for form bodies)}.
     Q_INVOKABLE QVariantList requests(const QString &path = QString()) const;
-    Q_INVOKABLE void clear(); // forgets requests, replies, handlers and holds
+    Q_INVOKABLE int requestCount(const QString &path = QString()) const;
+    Q_INVOKABLE void clearRequests();
 
 private:
-    struct Canned {
+    struct Reply {
         int status = 200;
         QByteArray body;
+        QByteArray contentType;
+        bool hold = false;
     };
-    LoopbackHttpServer::Response answer(const LoopbackHttpServer::Received &in);
-    static QByteArray bodyOf(const QJSValue &value);
-    QString fullPath(const QString &path) const;
+    void install(const QString &path);
+    QVariantMap describe(const LoopbackHttpServer::Received &r) const;
 
     LoopbackHttpServer m_server;
-    QHash<QString, Canned> m_replies;
+    QHash<QString, Reply> m_replies;
     QHash<QString, QJSValue> m_handlers;
-    QSet<QString> m_holds;
 };

@@ -20,6 +20,10 @@ TestCase {
 
     SignalSpy { id: selectedSpy; signalName: "inventorySelected" }
 
+    // A reply for a path below the base URL; a body that is not a text goes out as JSON.
+    function reply(path, status, body) {
+        server.setReply("/v1" + path, status, typeof body === "string" ? body : JSON.stringify(body))
+    }
     function record(i, extra) {
         var r = { Id: 1000 + i, ProductId: i + 1, ProductName: "货品" + i, Quantity: 0.5, UnitType: "公斤",
                   UnitPrice: 9.8, ImgUrl: "" }
@@ -35,7 +39,7 @@ TestCase {
     }
     // Pages of `sizes` records; total: a value for every page, or undefined for none.
     function servePages(sizes, total, failAt) {
-        server.setHandler("/sku/inventorys", function (req) {
+        server.setHandler("/v1/sku/inventorys", function (req) {
             var index = Number(req.query.page_index)
             if (failAt !== undefined && index === failAt)
                 return { status: 500, body: { Code: 500000, Msg: "boom" } }
@@ -65,20 +69,20 @@ TestCase {
         tryVerify(function () { return !(l || list)._loading }, 5000)
     }
     function inventoryRequests() {
-        return server.requests("/sku/inventorys")
+        return server.requests("/v1/sku/inventorys")
     }
 
     readonly property string picture: "qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"
 
     function initTestCase() {
         Api.setContext({ tools: Tools, network: Network, router: Router })
-        Api.configure({ baseUrl: server.baseUrl, token: "" })
+        Api.configure({ baseUrl: server.baseUrl + "/v1", token: "" })
     }
     function init() {
         failOnWarning(/.*/)
-        server.clear()
+        server.clearRequests()
         log.clear()
-        server.setReply("/sku/products", 200, { Total: 0, Data: [] })
+        reply("/sku/products", 200, { Total: 0, Data: [] })
     }
 
     function test_paging_data() {
@@ -143,7 +147,7 @@ TestCase {
         ]
     }
     function test_replyShapes(data) {
-        server.setReply("/sku/inventorys", 200, data.reply)
+        reply("/sku/inventorys", 200, data.reply)
         list = createList()
         waitIdle()
         compare(list.inventoryModel.count, data.rows)
@@ -171,7 +175,7 @@ TestCase {
         ]
     }
     function test_rows(data) {
-        server.setReply("/sku/inventorys", 200, { Total: 2, Data: [record(100), data.rec] })
+        reply("/sku/inventorys", 200, { Total: 2, Data: [record(100), data.rec] })
         list = createList()
         waitIdle()
         compare(list.inventoryModel.count, 2)
@@ -192,11 +196,11 @@ TestCase {
         ]
     }
     function test_keywordRouting(data) {
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list = createList()
         waitIdle()
-        server.clear()
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list.loadInventory(data.keyword)
         waitIdle()
         var got = inventoryRequests()
@@ -207,17 +211,18 @@ TestCase {
 
     // A load asked for while one runs is dropped; the running one finishes as it would.
     function test_loadDroppedWhileHeld() {
-        server.setReply("/sku/inventorys", 200, { Total: 2, Data: [record(0), record(1)] })
-        server.hold("/sku/inventorys")
+        reply("/sku/inventorys", 200, { Total: 2, Data: [record(0), record(1)] })
+        server.setHold("/v1/sku/inventorys", true)
         list = createList()
-        tryVerify(function () { return server.heldCount("/sku/inventorys") === 1 }, 5000)
+        tryVerify(function () { return server.heldCount("/v1/sku/inventorys") === 1 }, 5000)
         verify(list._loading)
         list.loadInventory("PG")
         list.refresh()
         mouseClick(findChild(list, "findBtn"))
         wait(50)
         compare(inventoryRequests().length, 1)
-        compare(server.release("/sku/inventorys"), 1)
+        server.setHold("/v1/sku/inventorys", false)
+        compare(server.releaseHeld("/v1/sku/inventorys"), 1)
         waitIdle()
         compare(list.inventoryModel.count, 2)
         compare(inventoryRequests().length, 1)
@@ -225,7 +230,7 @@ TestCase {
     }
 
     function test_cardPress() {
-        server.setReply("/sku/inventorys", 200, { Total: 2, Data: [record(0, { UnitPrice: "3.5" }), record(1, { ProductId: null })] })
+        reply("/sku/inventorys", 200, { Total: 2, Data: [record(0, { UnitPrice: "3.5" }), record(1, { ProductId: null })] })
         list = createList()
         waitIdle()
         waitForRendering(list)
@@ -261,7 +266,7 @@ TestCase {
     }
 
     function test_cardTexts() {
-        server.setReply("/sku/inventorys", 200, [record(0), record(1, { ImgUrl: testCase.picture })])
+        reply("/sku/inventorys", 200, [record(0), record(1, { ImgUrl: testCase.picture })])
         list = createList()
         waitIdle()
         waitForRendering(list)
@@ -275,11 +280,11 @@ TestCase {
     }
 
     function test_keyboardSearch() {
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list = createList()
         waitIdle()
-        server.clear()
-        server.setReply("/sku/inventorys", 200, { Total: 1, Data: [record(0)] })
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 1, Data: [record(0)] })
         var field = findChild(list, "searchField")
         var keyboard = findChild(list, "alphaKeyboard")
         mouseClick(field)
@@ -295,8 +300,8 @@ TestCase {
         compare(inventoryRequests()[0].query.pinyin, "PG")
         compare(list.inventoryModel.count, 1)
         // 查找 with the field's text.
-        server.clear()
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         mouseClick(findChild(list, "findBtn"))
         waitIdle()
         compare(inventoryRequests().length, 1)
@@ -316,25 +321,25 @@ TestCase {
         ]
     }
     function test_register(data) {
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
-        server.setReply("/sku/inventory", 200, { ProductId: 1, Quantity: 0 })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventory", 200, { ProductId: 1, Quantity: 0 })
         list = createList()
         waitIdle()
-        server.clear()
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
-        server.setReply("/sku/inventory", 200, { ProductId: 1, Quantity: 0 })
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventory", 200, { ProductId: 1, Quantity: 0 })
         var drawer = findChild(list, "createDrawer")
         drawer.open()
         tryCompare(drawer, "opened", true)
         list._registerProduct(data.item)
         if (data.sent === null) {
             wait(100)
-            compare(server.requests("/sku/inventory").length, 0)
+            compare(server.requests("/v1/sku/inventory").length, 0)
             compare(drawer.visible, true)
             return
         }
         tryCompare(drawer, "visible", false)
-        var posts = server.requests("/sku/inventory")
+        var posts = server.requests("/v1/sku/inventory")
         compare(posts.length, 1)
         compare(posts[0].method, "POST")
         compare(posts[0].form.ProductId, data.sent)
@@ -345,12 +350,12 @@ TestCase {
     }
 
     function test_registerFails() {
-        server.setReply("/sku/inventorys", 200, { Total: 0, Data: [] })
-        server.setReply("/sku/inventory", 404, { Code: 404900, Msg: "记录不存在" })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventory", 404, { Code: 404900, Msg: "记录不存在" })
         list = createList()
         waitIdle()
-        server.clear()
-        server.setReply("/sku/inventory", 404, { Code: 404900, Msg: "记录不存在" })
+        server.clearRequests()
+        reply("/sku/inventory", 404, { Code: 404900, Msg: "记录不存在" })
         var drawer = findChild(list, "createDrawer")
         drawer.open()
         tryCompare(drawer, "opened", true)
