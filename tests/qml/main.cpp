@@ -1,3 +1,4 @@
+#include "QmlTestServer.h"
 #include "Startup.h"
 
 #include <QQmlEngine>
@@ -13,6 +14,9 @@ public slots:
         // Same names as the program, so settings land where the program keeps them.
         Kelmor::setApplicationIdentity();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // A real HTTP server on 127.0.0.1 for views that call the backend.
+        static const int serverType = qmlRegisterType<QmlTestServer>("KelmorTest", 1, 0, "TestServer");
+        Q_UNUSED(serverType)
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString methodName(QHttpServerRequest::Method method)
@@ -236,6 +238,10 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
         socket->abort();
         return true;
     }
+    if (out.hold) {
+        m_held.append(Held{ QPointer<QTcpSocket>(socket), in.method, out });
+        return true;
+    }
     if (out.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
         const QString method = in.method;
@@ -247,6 +253,19 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     write(socket, in.method, out);
     return true;
+}
+
+int LoopbackHttpServer::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    int sent = 0;
+    for (const Held &h : held) {
+        if (h.socket) {
+            write(h.socket, h.method, h.response);
+            ++sent;
+        }
+    }
+    return sent;
 }
 
 void LoopbackHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
