@@ -167,6 +167,32 @@ Item {
             compare(text.indexOf("\n"), 200000 - 150000 - 1)
         }
 
+        // The log is edited in place, not replaced: what stays of it stays selected, where
+        // a reassigned text would drop the selection (and lay out the whole log again).
+        function test_entriesEditTheLogInPlace_data() {
+            return [
+                { tag: "no limit", maxChars: 0, expected: "first\nsecond\nthird\nfourth" },
+                { tag: "cut at the start", maxChars: 20, expected: "\nsecond\nthird\nfourth" }
+            ]
+        }
+
+        function test_entriesEditTheLogInPlace(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.autoScroll = false
+            c.maxChars = data.maxChars
+            c.append("first")
+            c.append("second")
+            c.append("third")
+            const area = findChild(c, "debugLogArea")
+            const at = area.text.indexOf("second")
+            area.select(at, at + 6)
+            c.append("fourth")
+            compare(logText(c), data.expected)
+            compare(area.selectedText, "second")
+            compare(area.selectionStart, data.expected.indexOf("second"))
+        }
+
         function test_viewFollowsTheNewestEntry() {
             const c = makeConsole(1280, 720)
             show(c)
