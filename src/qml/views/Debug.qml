@@ -251,6 +251,8 @@ Item {
                         font.family: "Menlo"
                         color: Qt.rgba(1, 1, 1, 0.80)
                         placeholderText: "HTTP 请求/响应会显示在这里…"
+                        // The style's placeholder colour is dark: on this panel it cannot be read.
+                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.40)
                         background: null
                     }
                 }
