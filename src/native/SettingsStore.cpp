@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QJSValue>
 #include <QJsonArray>
@@ -65,6 +66,11 @@ SettingsStore::~SettingsStore()
 
 void SettingsStore::setValue(const QString &key, const QVariant &value)
 {
+    // An empty key names no setting, and its announcement would read as a clear of the store.
+    if (key.isEmpty()) {
+        qWarning().noquote() << "[Kelmor] SettingsStore.setValue: refusing an empty key";
+        return;
+    }
     const QVariant stored = storable(value);
     {
         QMutexLocker lock(&m_mutex);

@@ -234,6 +234,23 @@ private slots:
         QVERIFY(!prop(avatarImage, "visible").toBool());
     }
 
+    // A clear of the store is one announcement with an empty key: the header falls back.
+    void headerFollowsAClearOfTheStore()
+    {
+        settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("王五"));
+        settings()->setValue(QStringLiteral("user/avatarUrl"),
+                             QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
+        QVERIFY(startHome());
+        QObject *label = find(header(), "nickNameLabel");
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：王五"));
+        QVERIFY(prop(find(header(), "avatarImage"), "visible").toBool());
+
+        eval(QStringLiteral("SettingsStore.clear()"));
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
+        QVERIFY(prop(find(header(), "avatarText"), "visible").toBool());
+        QVERIFY(!prop(find(header(), "avatarImage"), "visible").toBool());
+    }
+
     void headerBarGeometry()
     {
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("很长的昵称").repeated(60));

@@ -135,6 +135,19 @@ private slots:
         QVERIFY(!store.contains("serial/portName"));
     }
 
+    // Listeners read an empty key as a clear of the store: a write under it is refused.
+    void emptyKeyIsRefused()
+    {
+        SettingsStore store(nullptr);
+        store.setValue("serial/portName", "p");
+        QSignalSpy spy(&store, &SettingsStore::valueChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setValue: refusing an empty key"));
+        store.setValue(QString(), "x");
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(keysOf(store), QStringList { "serial/portName=p" });
+        QVERIFY(!store.contains(QString()));
+    }
+
     void handlerMayCallBackIntoTheStore()
     {
         SettingsStore store(nullptr);
