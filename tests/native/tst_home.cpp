@@ -1,5 +1,6 @@
 #include "ApiTestSupport.h"
 #include "PseudoTerminal.h"
+#include "CredentialStore.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -50,6 +51,7 @@ private:
     // before the program starts. Changes while it runs go through programSettings(), whose
     // valueChanged the views follow.
     SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
+    CredentialStore *credentials() { return CredentialStore::create(nullptr, nullptr); }
     SettingsStore *programSettings()
     {
         return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
@@ -183,6 +185,7 @@ private slots:
     void init()
     {
         settings()->clear();
+        credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();
     }
 
@@ -657,7 +660,7 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
-        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QVERIFY(credentials()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1")));
         QPointer<QObject> home = startHome();
         QVERIFY(home);
 
@@ -687,6 +690,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
         QVERIFY(!settings()->contains(QStringLiteral("user/token")));
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
     }
 
     void switchAccountReturnsToSignIn_data()
@@ -709,7 +713,7 @@ private slots:
         QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         if (!token.isEmpty())
-            settings()->setValue(QStringLiteral("user/token"), token);
+            QVERIFY(credentials()->setValue(QStringLiteral("user/token"), token));
         settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
         settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
@@ -735,6 +739,7 @@ private slots:
         QCOMPARE(publishedManager(), nullptr);
         for (const char *key : {"user/token", "user/phoneNumber", "user/nickName", "user/avatarUrl"})
             QVERIFY2(!settings()->contains(QString::fromLatin1(key)), key);
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
         QVERIFY(settings()->contains(QStringLiteral("login/remember")));
         QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
         if (backendUp) {
