@@ -672,7 +672,20 @@ private slots:
         QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换账号"));
         click(qobject_cast<QQuickItem *>(item));
         QTRY_VERIFY(!prop(popup, "visible").toBool());
-        QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(100));
+        // The weighing page's product list connects too: find the sign-out's connection.
+        QList<QTcpSocket *> connections;
+        QHash<QTcpSocket *, QByteArray> heads;
+        QTcpSocket *connection = nullptr;
+        QTRY_VERIFY([&] {
+            while (silent.hasPendingConnections())
+                connections << silent.nextPendingConnection();
+            for (QTcpSocket *c : connections) {
+                heads[c] += c->readAll();
+                if (heads[c].startsWith("DELETE "))
+                    connection = c;
+            }
+            return connection != nullptr;
+        }());
 
         // Opened again while the call is pending: the item says so and takes no click.
         click(closeButton);
@@ -683,8 +696,6 @@ private slots:
         QCOMPARE(currentPage(), home.data());
 
         // The backend answers with an error: a failure ends the switch like a success.
-        QTcpSocket *connection = silent.nextPendingConnection();
-        QVERIFY(connection);
         connection->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         connection->flush();
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
@@ -743,10 +754,16 @@ private slots:
         QVERIFY(settings()->contains(QStringLiteral("login/remember")));
         QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
         if (backendUp) {
-            QCOMPARE(m_backend->requests.size(), 1);
-            QCOMPARE(m_backend->requests.first().method, QByteArray("DELETE"));
-            QCOMPARE(m_backend->requests.first().path, QStringLiteral("/v1/session"));
-            QCOMPARE(m_backend->requests.first().authorization,
+            // The weighing page asks for its products; the session sees one call.
+            QList<ApiTestSupport::RecordedRequest> session;
+            for (const auto &r : m_backend->requests) {
+                if (r.path == QLatin1String("/v1/session"))
+                    session << r;
+            }
+            QCOMPARE(session.size(), 1);
+            QCOMPARE(session.first().method, QByteArray("DELETE"));
+            QCOMPARE(session.first().path, QStringLiteral("/v1/session"));
+            QCOMPARE(session.first().authorization,
                      token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8());
         }
 
