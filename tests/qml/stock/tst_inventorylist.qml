@@ -349,6 +349,41 @@ TestCase {
         compare(inventoryRequests().length, 1) // refreshed
     }
 
+    // The drawer holds the product picker, loaded with the panel; pressing a product there
+    // registers it, closes the drawer and reloads the cards.
+    function test_registerThroughPicker() {
+        reply("/sku/products", 200, { Total: 1, Data: [{ Id: 42, Name: "苹果", UnitType: "公斤", UnitPrice: 9.8, ImgUrl: "" }] })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventory", 200, { ProductId: 42, Quantity: 0 })
+        list = createList()
+        waitIdle()
+        var picker = findChild(list, "productList")
+        verify(picker)
+        tryVerify(function () { return !picker._loading && picker.productModel.count === 1 }, 5000)
+        compare(server.requests("/v1/sku/products").length, 1)
+        var drawer = findChild(list, "createDrawer")
+        mouseClick(findChild(list, "createBtn"))
+        tryCompare(drawer, "opened", true)
+        compare(drawer.width, Math.min(list.width * 0.65, 720))
+        compare(drawer.height, list.height)
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 1, Data: [record(0, { ProductId: 42, Quantity: 0 })] })
+        var card = findChild(picker, "card")
+        mouseClick(card)
+        tryCompare(drawer, "visible", false)
+        compare(server.requests("/v1/sku/inventory")[0].form.ProductId, "42")
+        waitIdle()
+        compare(list.inventoryModel.count, 1)
+        compare(list.inventoryModel.get(0).qty, "0公斤")
+        // Opened again: the picker kept its results and asked for nothing new.
+        drawer.open()
+        tryCompare(drawer, "opened", true)
+        compare(picker.productModel.count, 1)
+        compare(server.requests("/v1/sku/products").length, 0)
+        drawer.close()
+        tryCompare(drawer, "visible", false)
+    }
+
     function test_registerFails() {
         reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         reply("/sku/inventory", 404, { Code: 404900, Msg: "记录不存在" })

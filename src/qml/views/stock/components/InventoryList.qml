@@ -410,10 +410,13 @@ Rectangle {
         height: root.height
         onAboutToShow: y = root.mapToItem(null, 0, 0).y
 
-        Item {
-            id: drawerContent
-            objectName: "drawerContent"
+        // Created with the panel: its first product load runs now, not at the first opening,
+        // and it keeps its search and results from one opening to the next.
+        ProductList {
+            id: productList
+            objectName: "productList"
             anchors.fill: parent
+            onItemSelected: item => root._registerProduct(item)
         }
     }
 }
