@@ -554,6 +554,10 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 34
                 rightPadding: 34
+                // The style's padding is for a taller field: keep the text inside 34 px.
+                topPadding: 6
+                bottomPadding: 6
+                verticalAlignment: TextInput.AlignVCenter
                 font.pixelSize: 13
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 Label {

@@ -519,6 +519,10 @@ ColumnLayout {
                             objectName: "fullScaleField"
                             Layout.preferredWidth: root.fieldWidth
                             Layout.preferredHeight: 34
+                            // The style's padding is for a taller field: keep the text inside 34 px.
+                            topPadding: 6
+                            bottomPadding: 6
+                            verticalAlignment: TextInput.AlignVCenter
                             placeholderText: qsTr("量程单位是Kg")
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             onEditingFinished: root._applyParamChange("fullScaleKg", text)
