@@ -5,7 +5,11 @@
 #include "Startup.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -19,6 +23,10 @@
 
 
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -607,6 +615,117 @@ private slots:
         send(third, "02.000,1,0\r\nST+00002.000,1,0\r\n");
         QTRY_COMPARE(prop(page, "scaleWeight").toReal(), 2.0);
         QVERIFY(prop(page, "scaleStable").toBool());
+    }
+
+    // The line as the transmitter's side sees it after the page connected by itself: the
+    // saved speed and 8 data bits, no parity, one stop bit, no flow control.
+    void savedPortOpensWithTheSavedLineSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("9600") << QVariant(9600) << int(B9600);
+        QTest::newRow("text 38400") << QVariant(QStringLiteral("38400")) << int(B38400);
+        QTest::newRow("missing: 115200") << QVariant() << int(B115200);
+    }
+
+    void savedPortOpensWithTheSavedLineSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, speed);
+        PseudoTerminal scale;
+        QVERIFY(scale.open(m_scalePath));
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        if (stored.isValid())
+            settings()->setValue(QStringLiteral("serial/baudRate"), stored);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QTRY_VERIFY(prop(find(home, "serialPortManager"), "isConnected").toBool());
+
+        const int fd = ::open(QFile::encodeName(scale.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios line {};
+        const int got = tcgetattr(fd, &line);
+        ::close(fd);
+        QCOMPARE(got, 0);
+        QCOMPARE(int(cfgetospeed(&line)), speed);
+        QCOMPARE(int(cfgetispeed(&line)), speed);
+        QCOMPARE(int(line.c_cflag & CSIZE), int(CS8));
+        QCOMPARE(int(line.c_cflag & PARENB), 0);
+        QCOMPARE(int(line.c_cflag & CSTOPB), 0);
+        QCOMPARE(int(line.c_cflag & CRTSCTS), 0);
+        QCOMPARE(int(line.c_iflag & (IXON | IXOFF)), 0);
+    }
+
+    // A transmitter that falls silent with the port open (auto-upload switched off) must not
+    // leave its last weight on show: after a second without a frame the page shows what it
+    // shows for a closed port, until the next frame.
+    void silentTransmitterDropsTheLiveWeight_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<bool>("stable");
+        QTest::addColumn<bool>("overload");
+        QTest::newRow("steady") << QStringLiteral("steady:5.2") << 5.2 << true << false;
+        QTest::newRow("overload") << QStringLiteral("overload") << 99999.999 << false << true;
+    }
+
+    void silentTransmitterDropsTheLiveWeight()
+    {
+        QFETCH(QString, script);
+        QFETCH(double, weight);
+        QFETCH(bool, stable);
+        QFETCH(bool, overload);
+        QProcess sim;
+        sim.setProgram(QDir(TestSupport::buildDir()).filePath(QStringLiteral("kelmor-scale-sim")));
+        sim.setArguments({QStringLiteral("--link"), m_scalePath, QStringLiteral("--rate"), QStringLiteral("10"),
+                          QStringLiteral("--weight"), script});
+        sim.start();
+        QVERIFY(sim.waitForStarted());
+        QTRY_VERIFY(sim.canReadLine());
+        QVERIFY(sim.readLine().startsWith("ready "));
+        auto stopSim = qScopeGuard([&sim] {
+            sim.write("quit\n");
+            if (!sim.waitForFinished(3000))
+                sim.kill();
+            sim.waitForFinished(3000);
+        });
+
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *page = qvariant_cast<QObject *>(find(home, "scenarioView")->property("item"));
+        QObject *panel = find(page, "weightDisplay");
+        QTRY_COMPARE(prop(page, "scaleWeight").toDouble(), weight);
+        QCOMPARE(prop(page, "scaleStable").toBool(), stable);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), overload);
+
+        // Frames keep it live well past the silence limit.
+        QTest::qWait(1500);
+        QCOMPARE(prop(page, "scaleWeight").toDouble(), weight);
+
+        QElapsedTimer silence;
+        sim.write("auto 0\n");
+        silence.start();
+        QTRY_COMPARE_WITH_TIMEOUT(prop(page, "scaleWeight").toDouble(), 0.0, 5000);
+        // Not before a second without a frame (the last one came at most a frame period before).
+        QVERIFY2(silence.elapsed() >= 800, qPrintable(QString::number(silence.elapsed())));
+        QCOMPARE(prop(page, "scaleStable").toBool(), false);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), false);
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
+        QVERIFY(prop(find(home, "serialPortManager"), "isConnected").toBool());
+
+        // A reply to a command is no frame: the weight stays down.
+        QVERIFY(QMetaObject::invokeMethod(find(home, "serialPortManager"), "sendData",
+                                          Q_ARG(QString, QStringLiteral("AT+AUTO?\r")), Q_ARG(bool, false)));
+        QTRY_VERIFY(prop(find(home, "serialPortManager"), "receivedData").toString().contains("AT+AUTO=0"));
+        QTest::qWait(100);
+        QCOMPARE(prop(page, "scaleWeight").toDouble(), 0.0);
+
+        // The next frame makes it live again.
+        sim.write("auto 1\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toDouble(), weight);
+        QCOMPARE(prop(page, "scaleStable").toBool(), stable);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), overload);
     }
 
     void absentPortIsTriedOnEachPortListChangeTwelveTimesAtMost()
