@@ -1,5 +1,6 @@
 #include "ApiTestSupport.h"
 #include "PseudoTerminal.h"
+#include "CredentialStore.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -50,6 +51,7 @@ private:
     // before the program starts. Changes while it runs go through programSettings(), whose
     // valueChanged the views follow.
     SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
+    CredentialStore *credentials() { return CredentialStore::create(nullptr, nullptr); }
     SettingsStore *programSettings()
     {
         return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
@@ -183,6 +185,7 @@ private slots:
     void init()
     {
         settings()->clear();
+        credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();
     }
 
@@ -232,6 +235,23 @@ private slots:
         QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
         QVERIFY(prop(avatarText, "visible").toBool());
         QVERIFY(!prop(avatarImage, "visible").toBool());
+    }
+
+    // A clear of the store is one announcement with an empty key: the header falls back.
+    void headerFollowsAClearOfTheStore()
+    {
+        settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("王五"));
+        settings()->setValue(QStringLiteral("user/avatarUrl"),
+                             QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
+        QVERIFY(startHome());
+        QObject *label = find(header(), "nickNameLabel");
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：王五"));
+        QVERIFY(prop(find(header(), "avatarImage"), "visible").toBool());
+
+        eval(QStringLiteral("SettingsStore.clear()"));
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
+        QVERIFY(prop(find(header(), "avatarText"), "visible").toBool());
+        QVERIFY(!prop(find(header(), "avatarImage"), "visible").toBool());
     }
 
     void headerBarGeometry()
@@ -640,7 +660,7 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
-        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QVERIFY(credentials()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1")));
         QPointer<QObject> home = startHome();
         QVERIFY(home);
 
@@ -681,6 +701,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
         QVERIFY(!settings()->contains(QStringLiteral("user/token")));
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
     }
 
     void switchAccountReturnsToSignIn_data()
@@ -703,7 +724,7 @@ private slots:
         QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         if (!token.isEmpty())
-            settings()->setValue(QStringLiteral("user/token"), token);
+            QVERIFY(credentials()->setValue(QStringLiteral("user/token"), token));
         settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
         settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
@@ -729,6 +750,7 @@ private slots:
         QCOMPARE(publishedManager(), nullptr);
         for (const char *key : {"user/token", "user/phoneNumber", "user/nickName", "user/avatarUrl"})
             QVERIFY2(!settings()->contains(QString::fromLatin1(key)), key);
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
         QVERIFY(settings()->contains(QStringLiteral("login/remember")));
         QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
         if (backendUp) {

@@ -239,7 +239,7 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
         return true;
     }
     if (out.hold) {
-        m_held.append(Held{ QPointer<QTcpSocket>(socket), in.method, out });
+        m_held.append(Held{ QPointer<QTcpSocket>(socket), in.method, out, in.path });
         return true;
     }
     if (out.delayMs > 0) {
@@ -255,9 +255,17 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     return true;
 }
 
-int LoopbackHttpServer::releaseHeld()
+int LoopbackHttpServer::releaseHeld(const QString &path)
 {
-    const QList<Held> held = std::exchange(m_held, {});
+    QList<Held> held;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (path.isEmpty() || it->path == path) {
+            held << *it;
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
     int sent = 0;
     for (const Held &h : held) {
         if (h.socket) {
@@ -266,6 +274,14 @@ int LoopbackHttpServer::releaseHeld()
         }
     }
     return sent;
+}
+
+int LoopbackHttpServer::heldCount(const QString &path) const
+{
+    int count = 0;
+    for (const Held &h : m_held)
+        count += (path.isEmpty() || h.path == path) ? 1 : 0;
+    return count;
 }
 
 void LoopbackHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -68,9 +68,10 @@ public:
     // Answers every path without a route of its own (instead of 404).
     void setFallback(Handler handler) { m_fallback = std::move(handler); }
     void setResource(const QByteArray &data, const QByteArray &eTag);
-    // Sends the answers kept back by Response::hold, oldest first; returns how many were sent.
-    int releaseHeld();
-    int heldCount() const { return m_held.size(); }
+    // Sends the answers kept back by Response::hold, oldest first, for one path or (empty
+    // path) all; returns how many were sent.
+    int releaseHeld(const QString &path = QString());
+    int heldCount(const QString &path = QString()) const;
 
     QList<Received> received() const;
     QList<Received> received(const QString &path) const;
@@ -98,6 +99,7 @@ private:
         QPointer<QTcpSocket> socket;
         QString method;
         Response response;
+        QString path;
     };
     QList<Held> m_held;
 };
