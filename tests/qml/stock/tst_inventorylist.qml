@@ -279,6 +279,35 @@ TestCase {
         compare(cards[0].height, 152)
     }
 
+    // Cards flow left to right and wrap, 12 apart inside a padding of 4; the scroll area holds
+    // them all, and cards far from the view are left out of drawing until scrolled to.
+    function test_grid() {
+        servePages([60, 60, 26], 146)
+        list = createList()
+        waitIdle()
+        waitForRendering(list)
+        var cards = findCards()
+        compare(cards.length, 146)
+        var flow = findChild(list, "cardFlow")
+        var columns = flow.columns
+        compare(columns, Math.floor((flow.width - 8 + 12) / 132))
+        for (var i = 0; i < cards.length; ++i) {
+            compare(cards[i].x, 4 + (i % columns) * 132, "x of " + i)
+            compare(cards[i].y, 4 + Math.floor(i / columns) * 164, "y of " + i)
+        }
+        var last = cards[145]
+        compare(flow.implicitHeight, last.y + last.height + 4)
+        verify(cards[0].visible)
+        compare(last.visible, false)
+        var scroller = findChild(list, "scrollArea").contentItem
+        scroller.contentY = scroller.contentHeight - scroller.height
+        verify(last.visible)
+        compare(cards[0].visible, false)
+        mouseClick(last, 60, 40)
+        compare(selectedSpy.count, 1)
+        compare(selectedSpy.signalArguments[0][0].idStr, "146")
+    }
+
     function test_keyboardSearch() {
         reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list = createList()
