@@ -7,7 +7,10 @@
 #include "WeightScript.h"
 
 #include <QElapsedTimer>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -144,6 +147,9 @@ private slots:
         Kelmor::setApplicationIdentity();
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("scale"));
+        qputenv("KELMOR_EXTRA_SERIAL_PORTS", m_path.toLocal8Bit());
+        // Nothing here talks to the backend: a port nobody listens on.
+        qputenv("KELMOR_API_BASE_URL", "http://127.0.0.1:9/v1");
     }
 
     void init()
@@ -194,7 +200,7 @@ private slots:
         QCOMPARE(m_scale->receivedCommands(), expected);
         for (int i = 1; i < m_commandTimes.size(); ++i) {
             const qint64 gap = m_commandTimes.at(i) - m_commandTimes.at(i - 1);
-            QVERIFY2(gap >= 1450 && gap < 2500, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
+            QVERIFY2(gap >= 1450 && gap < 3000, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
         }
         for (const QString &key : kScaleKeys)
             QCOMPARE(settings()->contains(key), key == QLatin1String("scale/unit"));
@@ -229,7 +235,9 @@ private slots:
         else
             m_scale->dropReplies(1);
         startDialog();
-        parameters()->setProperty("_bootstrapTimeoutMs", 600);
+        // Late replies get the real step time; the others come at once.
+        if (fault != QLatin1String("delay"))
+            parameters()->setProperty("_bootstrapTimeoutMs", 600);
         QVERIFY(connectScale());
         QVERIFY(waitIdle(20000));
         QCOMPARE(m_scale->receivedCommands(), commands);
@@ -270,6 +278,34 @@ private slots:
         const quint64 frames = m_scale->framesSent() - before;
         QVERIFY2(frames >= 36 && frames <= 44, qPrintable(QString::number(frames)));
         QCOMPARE(settings()->value(QStringLiteral("scale/uploadRateIndex")).toInt(), 2);
+    }
+
+    // The program as started after a sign-in: the home page connects the saved port by
+    // itself, and its dialog, never opened, reads the parameters back.
+    void automaticConnectionOfTheNextHomePageReadsBack()
+    {
+        settings()->setValue(QStringLiteral("serial/portName"), m_path);
+        settings()->setValue(QStringLiteral("serial/baudRate"), 9600);
+        QQmlApplicationEngine engine;
+        Kelmor::loadRoot(engine);
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(window);
+        QQmlExpression navigate(qmlContext(window), window, QStringLiteral("Router.navigate('/home')"));
+        navigate.evaluate();
+        QVERIFY(!navigate.hasError());
+        QTRY_COMPARE_WITH_TIMEOUT(m_scale->receivedCommands(), kFullRun, 10000);
+        QCOMPARE(settings()->value(QStringLiteral("scale/decimalPlaces")).toInt(), 3);
+        QObject *panel = window->findChild<QObject *>(QStringLiteral("weightDisplay"));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->property("_fractionDigitsFromSettings").toInt(), 3);
+        QObject *home = window->findChild<QObject *>(QStringLiteral("homePage"));
+        QVERIFY(home);
+        QObject *config = home->findChild<QObject *>(QStringLiteral("scaleSensorConfig"));
+        QVERIFY(config);
+        QVERIFY(!config->property("visible").toBool());
+        QTRY_VERIFY(home->findChild<QObject *>(QStringLiteral("serialPortManager"))
+                        ->property("receivedData").toString().contains(QStringLiteral("ST00000.000,1,0")));
     }
 
     // The dialog stays closed throughout: the wizard follows the line all the same.

@@ -367,15 +367,15 @@ TestCase {
     // --- the step's time-out ------------------------------------------------------------------
 
     function test_stepTimesOut() {
-        const host = makeHost(true, { stepTimeoutMs: 1000 })
+        const host = makeHost(true, { stepTimeoutMs: 2000 })
         startZero(host)
-        wait(700)
+        wait(1300)
         // A recognised sentence restarts the clock.
         host.port.push("Calibrating in progress, please keep the platform clear.\r\n")
-        wait(700)
+        wait(1300)
         verify(!host.section._timedOut, "the in-progress sentence restarted the clock")
         host.port.push("ST+00000.000,1,0\r\n")
-        tryCompare(host.section, "_timedOut", true, 2000)
+        tryCompare(host.section, "_timedOut", true, 4000)
         compare(status(host), "校准超时，请重新校准")
         const button = child(host, "calibrationActionButton")
         verify(button.enabled)
