@@ -66,7 +66,8 @@ ApplicationWindow {
                 id: urlField
                 objectName: "urlField"
                 Layout.fillWidth: true
-                text: window.urlText
+                // Both ways: an edit writes the property, a change of the property shows here.
+                Binding on text { value: window.urlText }
                 onTextChanged: window.urlText = text
             }
             Button {

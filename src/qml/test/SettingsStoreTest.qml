@@ -40,7 +40,8 @@ ApplicationWindow {
             TextField {
                 objectName: "keyField"
                 Layout.fillWidth: true
-                text: window.keyText
+                // Both ways: an edit writes the property, a change of the property shows here.
+                Binding on text { value: window.keyText }
                 onTextChanged: window.keyText = text
             }
         }
@@ -52,7 +53,8 @@ ApplicationWindow {
             TextField {
                 objectName: "valueField"
                 Layout.fillWidth: true
-                text: window.valueText
+                // Both ways: an edit writes the property, a change of the property shows here.
+                Binding on text { value: window.valueText }
                 onTextChanged: window.valueText = text
             }
         }
@@ -122,7 +124,8 @@ ApplicationWindow {
                     TextField {
                         objectName: "pathField"
                         Layout.fillWidth: true
-                        text: window.jsonPath
+                        // Both ways: an edit writes the property, a change of the property shows here.
+                        Binding on text { value: window.jsonPath }
                         onTextChanged: window.jsonPath = text
                     }
                 }
