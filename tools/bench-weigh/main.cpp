@@ -46,7 +46,6 @@ Window {
     width: 820
     height: 640
     visible: true
-    property alias picker: picker
     function configure(baseUrl, token) {
         Api.setContext({ tools: Tools, network: Network, router: Router })
         Api.configure({ baseUrl: baseUrl, token: token })
@@ -56,7 +55,7 @@ Window {
         id: loader
         anchors.fill: parent
         active: false
-        sourceComponent: ProductList { id: picker; anchors.fill: parent }
+        sourceComponent: ProductList { anchors.fill: parent }
     }
     property var pickerItem: loader.item
     function start() { loader.active = true; return true }

@@ -32,6 +32,12 @@ TestCase {
         }
     }
 
+    // A keypad that reports its close only after an exit transition, as the styled one does.
+    Transition {
+        id: slowExit
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 }
+    }
+
     // A panel that offers only the last fallbacks of the reading.
     Component {
         id: plainPanelComponent
@@ -77,7 +83,9 @@ TestCase {
         mouseClick(findChild(keypad().contentItem, "key_" + key))
     }
 
+    // Rows come with the list view's next layout pass, the deferred steps after it.
     function settle() {
+        waitForItemPolished(list.listView)
         wait(0)
         wait(0)
     }
@@ -321,11 +329,13 @@ TestCase {
         verify(card().visible)
         // Out of the card's way, so that the press lands on the card, outside the keypad.
         keypad().y = 420
+        keypad().exit = slowExit
         mouseClick(cardButton(data.button))
         compare(line(0).weight, data.weight)
         compare(line(0).total, data.total)
+        verify(keypad().visible) // still fading out
         tryCompare(keypad(), "visible", false)
-        wait(300) // past any exit transition
+        wait(50)
         compare(line(0).weight, data.weight)
         compare(line(0).total, data.total)
         compare(list._editingIndex, -1)

@@ -43,6 +43,7 @@ TestCase {
         page = createTemporaryObject(pageComponent, testCase)
         verify(page)
         tryVerify(function () { return picker() && !picker()._loading && picker().productModel.count === 2 }, 5000)
+        waitForItemPolished(findChild(picker(), "productFlow"))
     }
 
     function panel() { return findChild(page, "weightDisplay") }
