@@ -23,6 +23,8 @@ ApplicationWindow {
         anchors.fill: parent
         z: 10000
         active: true
+        // Built after the first frame: the sign-in page shows without waiting for the console.
+        asynchronous: true
         source: "views/Debug.qml"
         onLoaded: Router.debugWindow = item
     }
