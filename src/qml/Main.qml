@@ -29,6 +29,18 @@ ApplicationWindow {
         onLoaded: Router.debugWindow = item
     }
 
+    // The home page's document is compiled in the background once the first frame is out,
+    // while the operator signs in: the page then appears sooner after the sign-in. The
+    // reference keeps the compiled document in the engine's cache.
+    property var _homeDocument: null
+    Connections {
+        target: window
+        enabled: window._homeDocument === null
+        function onFrameSwapped() {
+            window._homeDocument = Qt.createComponent(Router.routes["/home"], Component.Asynchronous)
+        }
+    }
+
     Component.onCompleted: {
         Api.setContext({ "tools": Tools, "network": Network, "router": Router })
         Router.setStackView(stack)

@@ -14,6 +14,11 @@
 //   bare     one empty 1280x720 Qt Quick window.
 // Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. --shot runs one program child
 // that saves the window at the settled frame.
+//
+// kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
+// streaming 10 frames a second on the saved port and an animation that asks for every
+// frame; prints the longest interval between frames over SECONDS and what ran inside it
+// (a port poll of the serial manager, a weight update, or neither).
 #include "Startup.h"
 
 #include <QCoreApplication>
@@ -23,6 +28,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QJsonObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -38,6 +44,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -182,6 +189,117 @@ int runProgram(QGuiApplication &app, const QString &shot)
     return app.exec();
 }
 
+int runStreaming(QGuiApplication &app, const QString &scalePath, int seconds)
+{
+    QQmlApplicationEngine engine;
+    Probe probe;
+    engine.rootContext()->setContextProperty(QStringLiteral("benchProbe"), &probe);
+    Kelmor::setApplicationIdentity();
+    Kelmor::exitOnCreationFailure(engine, app);
+    Kelmor::loadRoot(engine);
+    if (engine.rootObjects().isEmpty())
+        return 2;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject *stack = window ? window->findChild<QObject *>(QStringLiteral("stack")) : nullptr;
+    if (!stack)
+        return 2;
+    // The port the home page connects by itself after the sign-in.
+    evaluate(stack, QStringLiteral("SettingsStore.setValue('serial/portName', '%1');"
+                                   "SettingsStore.setValue('serial/baudRate', 115200);"
+                                   "Router.navigate('/home')").arg(scalePath));
+    // Something on screen that changes every frame, so that every frame is drawn.
+    evaluate(stack, QStringLiteral(
+        "Qt.createQmlObject('import QtQuick; Rectangle { width: 4; height: 4; z: 20000;"
+        " NumberAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }',"
+        " stack.parent)"));
+
+    std::vector<qint64> frames, polls, updates;
+    frames.reserve(size_t(seconds) * 200);
+    QMutex framesLock;
+    bool recording = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = monotonicNs();
+        QMutexLocker lock(&framesLock);
+        if (recording)
+            frames.push_back(now);
+    }, Qt::DirectConnection);
+
+    QObject *manager = nullptr;
+    QTimer ticker;
+    ticker.setInterval(200);
+    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+        if (manager)
+            return;
+        QObject *home = qvariant_cast<QObject *>(stack->property("currentItem"));
+        manager = home && !stack->property("busy").toBool()
+            ? home->findChild<QObject *>(QStringLiteral("serialPortManager")) : nullptr;
+        if (!manager || !manager->property("isConnected").toBool()) {
+            manager = nullptr;
+            return;
+        }
+        ticker.stop();
+        // The manager's own port-list timer and its received text, timed as they fire.
+        if (QTimer *poll = manager->findChild<QTimer *>())
+            QObject::connect(poll, &QTimer::timeout, &app, [&] { polls.push_back(monotonicNs()); });
+        QObject::connect(manager, SIGNAL(receivedDataChanged()), &probe, SLOT(answered()));
+        probe.onAnswer = [&] { updates.push_back(monotonicNs()); };
+        {
+            QMutexLocker lock(&framesLock);
+            recording = true;
+        }
+        QTimer::singleShot(seconds * 1000, &app, [&] {
+            {
+                QMutexLocker lock(&framesLock);
+                recording = false;
+            }
+            qint64 longest = 0, at = 0;
+            int over = 0;
+            for (size_t i = 1; i < frames.size(); ++i) {
+                const qint64 gap = frames[i] - frames[i - 1];
+                if (gap > 33000000)
+                    ++over;
+                if (gap > longest) {
+                    longest = gap;
+                    at = frames[i];
+                }
+            }
+            auto inside = [&](const std::vector<qint64> &events, qint64 from, qint64 to) {
+                return std::any_of(events.begin(), events.end(), [&](qint64 t) { return t >= from && t <= to; });
+            };
+            // Cause of the longest gap, and of every gap over 33 ms: a poll fired inside it.
+            int overWithPoll = 0;
+            for (size_t i = 1; i < frames.size(); ++i) {
+                if (frames[i] - frames[i - 1] > 33000000 && inside(polls, frames[i - 1], frames[i]))
+                    ++overWithPoll;
+            }
+            QStringList cause;
+            if (inside(polls, at - longest, at))
+                cause << QStringLiteral("port poll");
+            if (inside(updates, at - longest, at))
+                cause << QStringLiteral("weight update");
+            if (cause.isEmpty())
+                cause << QStringLiteral("neither a poll nor a weight update");
+            std::printf("frames %zu polls %zu weight updates %zu\n", frames.size(), polls.size(), updates.size());
+            std::printf("median interval %.1f ms\n", [&] {
+                std::vector<qint64> gaps;
+                for (size_t i = 1; i < frames.size(); ++i)
+                    gaps.push_back(frames[i] - frames[i - 1]);
+                if (gaps.empty())
+                    return 0.0;
+                std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+                return gaps[gaps.size() / 2] / 1e6;
+            }());
+            std::printf("longest interval %.1f ms (%s)\n", longest / 1e6, qPrintable(cause.join(QStringLiteral(", "))));
+            std::printf("intervals over 33 ms: %d, of which with a port poll inside: %d\n", over, overWithPoll);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    ticker.start();
+    QTimer::singleShot((seconds + 60) * 1000, &app, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
+
 int runReference(QGuiApplication &app, bool sameStack)
 {
     QQmlApplicationEngine engine;
@@ -299,6 +417,8 @@ int main(int argc, char **argv)
         QGuiApplication app(argc, argv);
         if (std::strcmp(argv[2], "program") == 0)
             return runProgram(app, argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        if (std::strcmp(argv[2], "streaming") == 0 && argc >= 5)
+            return runStreaming(app, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
         return runReference(app, std::strcmp(argv[2], "stack") == 0);
     }
 
@@ -336,6 +456,34 @@ int main(int argc, char **argv)
             backend.kill();
         return code;
     };
+
+    at = args.indexOf(QStringLiteral("--streaming"));
+    if (at >= 0 && at + 1 < args.size()) {
+        const int seconds = std::max(1, args[at + 1].toInt());
+        const QString link = QDir(work.path()).filePath(QStringLiteral("scale"));
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kelmor-scale-sim")),
+                  {QStringLiteral("--link"), link, QStringLiteral("--rate"), QStringLiteral("10"),
+                   QStringLiteral("--weight"), QStringLiteral("ramp:0:5.2@2;unstable:5.2:0.02@1;steady:5.2@2")});
+        if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+            std::fprintf(stderr, "bench-startup: the scale simulator (kelmor-scale-sim) did not start\n");
+            return finish(1);
+        }
+        QProcessEnvironment streamEnv = env;
+        streamEnv.insert(QStringLiteral("KELMOR_EXTRA_SERIAL_PORTS"), link);
+        QProcess child;
+        child.setProcessEnvironment(streamEnv);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("streaming"), link,
+                                                QString::number(seconds)});
+        const bool ok = child.waitForFinished((seconds + 90) * 1000) && child.exitCode() == 0;
+        std::printf("platform: %s; scale streaming 10 frames a second for %d s\n", offscreen ? "offscreen" : "xcb", seconds);
+        sim.write("quit\n");
+        if (!sim.waitForFinished(5000))
+            sim.kill();
+        return finish(ok ? 0 : 1);
+    }
 
     if (!shot.isEmpty()) {
         Sample s;
