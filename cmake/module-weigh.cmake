@@ -7,3 +7,7 @@ list(APPEND KELMOR_QML_FILES
 list(APPEND KELMOR_JS_FILES
     src/qml/views/components/weightUnits.js
 )
+list(APPEND KELMOR_QML_FILES
+    src/qml/views/components/LineActionCard.qml
+    src/qml/views/weight/components/ProductDetailList.qml
+)

@@ -2,8 +2,9 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 KELMOR_SINGLETON_DEFINE(CredentialStore)
@@ -25,20 +26,25 @@ Outcome runJob(QKeychain::Job *job, int timeoutMs)
     job->setAutoDelete(true);
     // Never store secrets in plain settings when the keychain is not there.
     job->setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&outcome, &loop](QKeychain::Job *done) {
+    QObject context;
+    QObject::connect(job, &QKeychain::Job::finished, &context, [&outcome](QKeychain::Job *done) {
         outcome.finished = true;
         outcome.error = done->error();
         outcome.errorString = done->errorString();
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
             outcome.text = read->textData();
-        loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // Wakes the wait below at the deadline even when nothing else happens.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
     job->start();
-    // User input waits: a tap must not reach a page that is still being set up.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QObject::disconnect(job, nullptr, &loop, nullptr);
+    // Events are processed by hand rather than by a nested QEventLoop, which returns at once
+    // once the application has been asked to exit. User input waits: a tap must not reach a
+    // page that is still being set up.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!outcome.finished && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     return outcome;
 }
 

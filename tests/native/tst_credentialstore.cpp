@@ -4,6 +4,7 @@
 #include "CredentialStore.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -148,6 +149,17 @@ private slots:
         QCOMPARE(secretTool({ QStringLiteral("lookup"), QStringLiteral("server"), store()->service(), QStringLiteral("user"), key },
                             QByteArray(), &out),
                  1);
+    }
+
+    // Once exit() has been asked for, nested event loops return at once; the store's waits
+    // must not depend on one (pages are still torn down, tests go on).
+    void worksAfterAnExitRequest()
+    {
+        QCoreApplication::exit(0);
+        const QString key = freshKey("afterexit");
+        QVERIFY(store()->setValue(key, QStringLiteral("still")));
+        QCOMPARE(store()->value(key), QStringLiteral("still"));
+        QVERIFY(store()->remove(key));
     }
 
     // A process of its own, so that this one keeps its bus.

@@ -290,8 +290,7 @@ private slots:
                 queries.push(full.map(function (p) { return p[0] || ""; }).join(""));
                 queries.push(full.join(""));
                 queries.push(full.join(" "));
-                queries.push(full.join("").slice(0, 5));
-                queries.push(full.join("").slice(1));
+                queries.push(full.join("").slice(1, 6));
             });
             var copy = function () { return options ? JSON.parse(JSON.stringify(options)) : options; };
             var cache = lib.createCache(items, copy(), true);

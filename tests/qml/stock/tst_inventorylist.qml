@@ -279,6 +279,35 @@ TestCase {
         compare(cards[0].height, 152)
     }
 
+    // Cards flow left to right and wrap, 12 apart inside a padding of 4; the scroll area holds
+    // them all, and cards far from the view are left out of drawing until scrolled to.
+    function test_grid() {
+        servePages([60, 60, 26], 146)
+        list = createList()
+        waitIdle()
+        waitForRendering(list)
+        var cards = findCards()
+        compare(cards.length, 146)
+        var flow = findChild(list, "cardFlow")
+        var columns = flow.columns
+        compare(columns, Math.floor((flow.width - 8 + 12) / 132))
+        for (var i = 0; i < cards.length; ++i) {
+            compare(cards[i].x, 4 + (i % columns) * 132, "x of " + i)
+            compare(cards[i].y, 4 + Math.floor(i / columns) * 164, "y of " + i)
+        }
+        var last = cards[145]
+        compare(flow.implicitHeight, last.y + last.height + 4)
+        verify(cards[0].visible)
+        compare(last.visible, false)
+        var scroller = findChild(list, "scrollArea").contentItem
+        scroller.contentY = scroller.contentHeight - scroller.height
+        verify(last.visible)
+        compare(cards[0].visible, false)
+        mouseClick(last, 60, 40)
+        compare(selectedSpy.count, 1)
+        compare(selectedSpy.signalArguments[0][0].idStr, "146")
+    }
+
     function test_keyboardSearch() {
         reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list = createList()
@@ -347,6 +376,41 @@ TestCase {
         compare(posts[0].form.Custom, "")
         waitIdle()
         compare(inventoryRequests().length, 1) // refreshed
+    }
+
+    // The drawer holds the product picker, loaded with the panel; pressing a product there
+    // registers it, closes the drawer and reloads the cards.
+    function test_registerThroughPicker() {
+        reply("/sku/products", 200, { Total: 1, Data: [{ Id: 42, Name: "苹果", UnitType: "公斤", UnitPrice: 9.8, ImgUrl: "" }] })
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        reply("/sku/inventory", 200, { ProductId: 42, Quantity: 0 })
+        list = createList()
+        waitIdle()
+        var picker = findChild(list, "productList")
+        verify(picker)
+        tryVerify(function () { return !picker._loading && picker.productModel.count === 1 }, 5000)
+        compare(server.requests("/v1/sku/products").length, 1)
+        var drawer = findChild(list, "createDrawer")
+        mouseClick(findChild(list, "createBtn"))
+        tryCompare(drawer, "opened", true)
+        compare(drawer.width, Math.min(list.width * 0.65, 720))
+        compare(drawer.height, list.height)
+        server.clearRequests()
+        reply("/sku/inventorys", 200, { Total: 1, Data: [record(0, { ProductId: 42, Quantity: 0 })] })
+        var card = findChild(picker, "card")
+        mouseClick(card)
+        tryCompare(drawer, "visible", false)
+        compare(server.requests("/v1/sku/inventory")[0].form.ProductId, "42")
+        waitIdle()
+        compare(list.inventoryModel.count, 1)
+        compare(list.inventoryModel.get(0).qty, "0公斤")
+        // Opened again: the picker kept its results and asked for nothing new.
+        drawer.open()
+        tryCompare(drawer, "opened", true)
+        compare(picker.productModel.count, 1)
+        compare(server.requests("/v1/sku/products").length, 0)
+        drawer.close()
+        tryCompare(drawer, "visible", false)
     }
 
     function test_registerFails() {

@@ -66,6 +66,8 @@ TestCase {
         verify(picker)
         selectedSpy.target = picker
         tryVerify(function () { return !picker._loading }, 5000)
+        // Cards are placed by the flow's next layout pass.
+        waitForItemPolished(findChild(picker, "productFlow"))
         return picker
     }
 

@@ -113,9 +113,14 @@ Rectangle {
         return row
     }
 
+    // One insertion per page: the grid grows once per page, not once per card.
     function _appendItems(items) {
+        var rows = []
+        var first = inventoryModel.count
         for (var i = 0; i < items.length; ++i)
-            inventoryModel.append(_rowOf(items[i], inventoryModel.count))
+            rows.push(_rowOf(items[i], first + i))
+        if (rows.length > 0)
+            inventoryModel.append(rows)
     }
 
     function loadInventory(keyword) {
@@ -277,12 +282,24 @@ Rectangle {
             contentWidth: availableWidth
             contentHeight: cardFlow.implicitHeight
 
-            Flow {
+            // The cards flow left to right and wrap, 12 apart with a padding of 4. All cards have
+            // one size, so each card's place follows from its row number, and cards far from the
+            // visible part can be left out of drawing without moving the others.
+            Item {
                 id: cardFlow
                 objectName: "cardFlow"
                 width: scrollArea.availableWidth
-                spacing: 12
-                padding: 4
+                readonly property int spacing: 12
+                readonly property int padding: 4
+                readonly property int columns: Math.max(1, Math.floor((width - 2 * padding + spacing) / (120 + spacing)))
+                readonly property int _rows: Math.ceil(inventoryModel.count / columns)
+                readonly property real _rowPitch: 152 + spacing
+                readonly property real _viewTop: scrollArea.contentItem ? scrollArea.contentItem.contentY : 0
+                // Rows in and near the view; they change only when a row boundary is crossed.
+                readonly property int firstShownRow: Math.floor((_viewTop - padding) / _rowPitch) - 2
+                readonly property int lastShownRow: Math.floor((_viewTop + scrollArea.height - padding) / _rowPitch) + 2
+                implicitWidth: width
+                implicitHeight: 2 * padding + (_rows > 0 ? _rows * _rowPitch - spacing : 0)
 
                 Repeater {
                     id: cardRepeater
@@ -300,6 +317,11 @@ Rectangle {
                         required property string qty
                         required property string img
                         readonly property bool selected: rowId === root.selectedRowId
+                        readonly property int _gridRow: Math.floor(rowId / cardFlow.columns)
+
+                        x: cardFlow.padding + (rowId % cardFlow.columns) * (120 + cardFlow.spacing)
+                        y: cardFlow.padding + _gridRow * cardFlow._rowPitch
+                        visible: _gridRow >= cardFlow.firstShownRow && _gridRow <= cardFlow.lastShownRow
 
                         width: 120
                         height: 152
@@ -310,68 +332,67 @@ Rectangle {
                         border.width: selected ? 2 : 1
                         border.color: selected ? Qt.lighter(root._primary, 1.18) : root._divider
 
-                        Column {
-                            id: cardContent
-                            anchors.fill: parent
-                            anchors.margins: 10
-                            spacing: 8
+                        Rectangle {
+                            id: pictureBox
+                            x: 10
+                            y: 10
+                            width: card.width - 20
+                            height: 90
+                            color: "transparent"
+                            border.width: 1
+                            border.color: root._divider
+                            radius: 4
 
-                            Rectangle {
-                                width: parent.width
-                                height: 90
-                                color: "transparent"
-                                border.width: 1
-                                border.color: root._divider
-                                radius: 4
-
-                                Image {
-                                    objectName: "cardImage"
-                                    anchors.fill: parent
-                                    anchors.margins: 4
-                                    visible: card.img !== ""
-                                    source: card.img
-                                    fillMode: Image.PreserveAspectFit
-                                    smooth: true
-                                    asynchronous: true
-                                    // Pictures are shown small: decode them small, one copy per address.
-                                    sourceSize.width: 184
-                                    sourceSize.height: 164
-                                }
-                                Text {
-                                    anchors.centerIn: parent
-                                    visible: card.img === ""
-                                    text: "图片"
-                                    font.pixelSize: 12
-                                    color: root._hint
-                                }
+                            Image {
+                                objectName: "cardImage"
+                                anchors.fill: parent
+                                anchors.margins: 4
+                                visible: card.img !== ""
+                                source: card.img
+                                fillMode: Image.PreserveAspectFit
+                                smooth: true
+                                asynchronous: true
+                                // Pictures are shown small: decode them small, one copy per address.
+                                sourceSize.width: 184
+                                sourceSize.height: 164
                             }
-                            Column {
-                                width: parent.width
-                                spacing: 2
-                                Text {
-                                    objectName: "cardName"
-                                    width: parent.width
-                                    text: card.name
-                                    font.pixelSize: 14
-                                    font.bold: true
-                                    color: root.Material.foreground
-                                    horizontalAlignment: Text.AlignHCenter
-                                    elide: Text.ElideRight
-                                }
-                                Text {
-                                    objectName: "cardQty"
-                                    width: parent.width
-                                    text: card.qty
-                                    font.pixelSize: 12
-                                    color: root.Material.foreground
-                                    horizontalAlignment: Text.AlignHCenter
-                                }
+                            Text {
+                                anchors.centerIn: parent
+                                text: card.img === "" ? "图片" : ""
+                                font.pixelSize: 12
+                                color: root._hint
                             }
                         }
+                        Text {
+                            id: nameText
+                            objectName: "cardName"
+                            x: 10
+                            y: pictureBox.y + pictureBox.height + 8
+                            width: card.width - 20
+                            text: card.name
+                            font.pixelSize: 14
+                            font.bold: true
+                            color: root.Material.foreground
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "cardQty"
+                            x: 10
+                            y: nameText.y + nameText.height + 2
+                            width: card.width - 20
+                            text: card.qty
+                            font.pixelSize: 12
+                            color: root.Material.foreground
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        // The card inside its 10-pixel margin, above the picture and the texts.
                         MouseArea {
                             objectName: "cardPressArea"
-                            anchors.fill: cardContent
-                            z: 1
+                            x: 10
+                            y: 10
+                            width: card.width - 20
+                            height: card.height - 20
                             onPressed: {
                                 root.selectedRowId = card.rowId
                                 root.inventorySelected({
@@ -410,10 +431,13 @@ Rectangle {
         height: root.height
         onAboutToShow: y = root.mapToItem(null, 0, 0).y
 
-        Item {
-            id: drawerContent
-            objectName: "drawerContent"
+        // Created with the panel: its first product load runs now, not at the first opening,
+        // and it keeps its search and results from one opening to the next.
+        ProductList {
+            id: productList
+            objectName: "productList"
             anchors.fill: parent
+            onItemSelected: item => root._registerProduct(item)
         }
     }
 }
