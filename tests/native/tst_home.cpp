@@ -1,5 +1,6 @@
 #include "ApiTestSupport.h"
 #include "PseudoTerminal.h"
+#include "CredentialStore.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -58,6 +59,7 @@ private:
     // before the program starts. Changes while it runs go through programSettings(), whose
     // valueChanged the views follow.
     SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
+    CredentialStore *credentials() { return CredentialStore::create(nullptr, nullptr); }
     SettingsStore *programSettings()
     {
         return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
@@ -191,6 +193,7 @@ private slots:
     void init()
     {
         settings()->clear();
+        credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();
     }
 
@@ -776,7 +779,7 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
-        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QVERIFY(credentials()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1")));
         QPointer<QObject> home = startHome();
         QVERIFY(home);
 
@@ -788,7 +791,20 @@ private slots:
         QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换账号"));
         click(qobject_cast<QQuickItem *>(item));
         QTRY_VERIFY(!prop(popup, "visible").toBool());
-        QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(100));
+        // The weighing page's product list connects too: find the sign-out's connection.
+        QList<QTcpSocket *> connections;
+        QHash<QTcpSocket *, QByteArray> heads;
+        QTcpSocket *connection = nullptr;
+        QTRY_VERIFY([&] {
+            while (silent.hasPendingConnections())
+                connections << silent.nextPendingConnection();
+            for (QTcpSocket *c : connections) {
+                heads[c] += c->readAll();
+                if (heads[c].startsWith("DELETE "))
+                    connection = c;
+            }
+            return connection != nullptr;
+        }());
 
         // Opened again while the call is pending: the item says so and takes no click.
         click(closeButton);
@@ -799,13 +815,12 @@ private slots:
         QCOMPARE(currentPage(), home.data());
 
         // The backend answers with an error: a failure ends the switch like a success.
-        QTcpSocket *connection = silent.nextPendingConnection();
-        QVERIFY(connection);
         connection->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         connection->flush();
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
         QVERIFY(!settings()->contains(QStringLiteral("user/token")));
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
     }
 
     void switchAccountReturnsToSignIn_data()
@@ -828,7 +843,7 @@ private slots:
         QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         if (!token.isEmpty())
-            settings()->setValue(QStringLiteral("user/token"), token);
+            QVERIFY(credentials()->setValue(QStringLiteral("user/token"), token));
         settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
         settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
@@ -854,13 +869,20 @@ private slots:
         QCOMPARE(publishedManager(), nullptr);
         for (const char *key : {"user/token", "user/phoneNumber", "user/nickName", "user/avatarUrl"})
             QVERIFY2(!settings()->contains(QString::fromLatin1(key)), key);
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
         QVERIFY(settings()->contains(QStringLiteral("login/remember")));
         QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
         if (backendUp) {
-            QCOMPARE(m_backend->requests.size(), 1);
-            QCOMPARE(m_backend->requests.first().method, QByteArray("DELETE"));
-            QCOMPARE(m_backend->requests.first().path, QStringLiteral("/v1/session"));
-            QCOMPARE(m_backend->requests.first().authorization,
+            // The weighing page asks for its products; the session sees one call.
+            QList<ApiTestSupport::RecordedRequest> session;
+            for (const auto &r : m_backend->requests) {
+                if (r.path == QLatin1String("/v1/session"))
+                    session << r;
+            }
+            QCOMPARE(session.size(), 1);
+            QCOMPARE(session.first().method, QByteArray("DELETE"));
+            QCOMPARE(session.first().path, QStringLiteral("/v1/session"));
+            QCOMPARE(session.first().authorization,
                      token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8());
         }
 

@@ -61,7 +61,7 @@ Rectangle {
     }
 
     function ensureApiConfigured() {
-        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": _readText(Def.userToken) })
+        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": CredentialStore.value(Def.userToken) })
     }
 
     function switchAccount() {
@@ -75,7 +75,7 @@ Rectangle {
             if (cleanedUp)
                 return
             cleanedUp = true
-            SettingsStore.remove(Def.userToken)
+            CredentialStore.remove(Def.userToken)
             SettingsStore.remove(Def.userPhoneNumber)
             SettingsStore.remove(Def.userNickName)
             SettingsStore.remove(Def.userAvatarUrl)
