@@ -50,7 +50,8 @@ void SerialPortManager::refreshPorts()
 bool SerialPortManager::connectSerialPort(const QString &portName, int baudRate, int dataBits,
                                           int parity, int stopBits, int flowControl)
 {
-    if (m_port->isOpen())
+    const bool wasOpen = m_port->isOpen();
+    if (wasOpen)
         m_port->close();
     m_port->setPortName(portName);
     m_port->setBaudRate(baudRate);
@@ -64,6 +65,10 @@ bool SerialPortManager::connectSerialPort(const QString &portName, int baudRate,
         return true;
     }
     setStatus(QStringLiteral("连接失败: %1").arg(m_port->errorString()));
+    // The port that was open before the call is closed now: say so, or the views keep
+    // showing a live connection.
+    if (wasOpen)
+        emit connectionChanged();
     return false;
 }
 

@@ -293,6 +293,45 @@ private slots:
         QVERIFY(first.isConnected());
     }
 
+    // A reopen closes the open port first: when the new open fails, the views must hear
+    // that the connection is gone, after the status that says why.
+    void failedReopenIsAnnounced_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing port") << true;
+        QTest::newRow("port in use") << false;
+    }
+
+    void failedReopenIsAnnounced()
+    {
+        QFETCH(bool, missing);
+        PseudoTerminal other;
+        const QString otherLink = QDir::temp().filePath(QStringLiteral("kelmor-test-other"));
+        QVERIFY2(other.open(otherLink), qPrintable(other.errorString()));
+        SerialPortManager holder;
+        if (!missing)
+            QVERIFY(connectTo(holder, otherLink));
+        const QString target = missing ? QDir::temp().filePath(QStringLiteral("no-such-port")) : otherLink;
+
+        SerialPortManager manager;
+        QVERIFY(connectTo(manager, m_link));
+        QSignalSpy connection(&manager, &SerialPortManager::connectionChanged);
+        QStringList statusAtSignal;
+        connect(&manager, &SerialPortManager::connectionChanged, this, [&] {
+            statusAtSignal << manager.statusMessage() << (manager.isConnected() ? "open" : "closed");
+        });
+        QVERIFY(!connectTo(manager, target));
+        QVERIFY(!manager.isConnected());
+        QCOMPARE(connection.count(), 1);
+        QCOMPARE(statusAtSignal.size(), 2);
+        QVERIFY2(statusAtSignal[0].startsWith(QStringLiteral("连接失败: ")), qPrintable(statusAtSignal[0]));
+        QCOMPARE(statusAtSignal[1], QStringLiteral("closed"));
+
+        // A failed open with nothing open before stays silent.
+        QVERIFY(!connectTo(manager, target));
+        QCOMPARE(connection.count(), 1);
+    }
+
     void unplugMidStreamAndReconnect()
     {
         SerialPortManager manager;
