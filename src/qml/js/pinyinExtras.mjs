@@ -211,7 +211,7 @@ function matchAboveStartWithCache(chars, readings, query, options) {
             }
             if (precision === "start") {
                 for (let r = 0; r < muls.length; r++) {
-                    // Offered to every cell whose query piece the reading begins with.
+                    // Offered to every cell up to which the reading begins the rest of the query.
                     const shared = commonPrefixLength(muls[r], tails[j]);
                     if (shared === 0)
                         continue;
