@@ -377,14 +377,19 @@ private slots:
         QCOMPARE(patient.result, QString("late"));
     }
 
+    // The answer announces a body of 1234 bytes that never comes, as HEAD answers do: a
+    // client that waits for it runs into its time-out instead of succeeding.
     void head()
     {
-        const Outcome out = run(net->head(server->url("/head")));
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome out = run(net->head(server->url("/head"))->setTimeout(3000)->setRetry(1));
         QCOMPARE(out.order, QStringList({"start", "success", "finish"}));
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
         const QJsonObject headers = json(out.result);
         QCOMPARE(headers.size(), 2);
         QCOMPARE(headers.value("Content-Type"), QJsonValue("text/html"));
-        QCOMPARE(headers.value("Content-Length"), QJsonValue("0"));
+        QCOMPARE(headers.value("Content-Length"), QJsonValue("1234"));
         QCOMPARE(server->received("/head")[0].method, QString("HEAD"));
     }
 

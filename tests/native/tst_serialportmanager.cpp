@@ -374,6 +374,36 @@ private slots:
         qunsetenv(SerialPortManager::ExtraPortsVariable);
     }
 
+    // The list is filled at construction; the timer's polls then run on a worker and are
+    // published on the manager's thread, one at a time.
+    void timerPollsFollowTheDevicesInTheBackground()
+    {
+        const QString later = QDir::temp().filePath(QStringLiteral("plugged-later"));
+        QFile::remove(later);
+        qputenv(SerialPortManager::ExtraPortsVariable, QFile::encodeName(m_link + QLatin1Char(':') + later));
+        auto cleanup = qScopeGuard([&] {
+            qunsetenv(SerialPortManager::ExtraPortsVariable);
+            QFile::remove(later);
+        });
+        SerialPortManager manager;
+        QVERIFY(manager.portList().contains(m_link));
+        QThread *seenOn = nullptr;
+        connect(&manager, &SerialPortManager::portListChanged, this, [&] { seenOn = QThread::currentThread(); });
+        QFile device(later);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.portList().contains(later), 3 * SerialPortManager::RefreshIntervalMs);
+        QCOMPARE(seenOn, QThread::currentThread());
+
+        // Going away while a poll runs: it is waited for and its answer dropped.
+        auto *gone = new SerialPortManager;
+        QTimer *timer = gone->findChild<QTimer *>();
+        QVERIFY(timer);
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+        delete gone;
+        QCoreApplication::processEvents();
+    }
+
     // The weight panel's buttons put exactly the zero and tare commands on the line.
     void weightPanelSendsZeroAndTare()
     {

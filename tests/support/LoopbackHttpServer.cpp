@@ -131,7 +131,9 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QAbstractHttpServer(pa
     });
     route(QStringLiteral("/head"), [](const Received &) {
         R out;
-        out.headers = {{"Content-Type", "text/html"}, {"Content-Length", "0"}};
+        // The length of the body a GET would get; a HEAD answer carries none, and a client
+        // that waits for those bytes hangs.
+        out.headers = {{"Content-Type", "text/html"}, {"Content-Length", "1234"}};
         return out;
     });
     route(QStringLiteral("/nolength"), [](const Received &) {

@@ -23,7 +23,8 @@
 //   /malformed            200 application/json with a broken JSON text
 //   /empty                200 with an empty body; /nocontent 204
 //   /drop                 closes the connection without an answer
-//   /head                 200 with just Content-Type text/html and Content-Length 0
+//   /head                 200 with just Content-Type text/html and Content-Length 1234 (no body
+//                         follows a HEAD)
 //   /nolength             200 "abcdef" without Content-Length, closed after the body
 //   /file                 the resource set by setResource, with ETag and "bytes=N-" ranges
 //                         (If-Range honoured); ?cut=N sends N body bytes then closes;

@@ -455,7 +455,9 @@ TestCase {
         port.close()
         port.open()
         compare(port.clears, 1)
+        verify(section._suppressUserHandlers, "the switches stay the read-back's")
         waitIdle(section)
+        verify(!section._suppressUserHandlers)
         compare(port.commands().filter(c => c === "AT+AUTO?").length, 1)
     }
 

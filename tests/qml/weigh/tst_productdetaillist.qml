@@ -417,13 +417,18 @@ TestCase {
         compare(list._getSelectedName(), "")
     }
 
+    // Printing only writes to the console: lines and selection stay as they are.
     function test_print() {
-        list.printSelected() // "Print: no selection" on the debug channel
+        list.printSelected() // "Print: no selection"
         list.addProduct(1, "苹果", "1", "kg", 2)
-        list.printSelected()
+        list.printSelected() // "Print item: {...}"
+        compare(list.productModel.count, 1)
+        compare(list.selectedId, 1)
+        compare(line(0).weight, "1.00")
         list.selectedId = 99
-        list.printSelected()
-        verify(true)
+        list.printSelected() // nothing
+        compare(list.selectedId, 99)
+        compare(list.selectedIndex, -1)
     }
 
     function test_deleteAsks_data() {

@@ -149,7 +149,8 @@ ColumnLayout {
             powerOnZeroSwitch.checked = _isOn(read(Def.scalePowerOnZero))
         if (has(Def.scaleAutoUpload))
             autoUploadSwitch.checked = _isOn(read(Def.scaleAutoUpload))
-        _suppressUserHandlers = false
+        // A read-back under way keeps the switches to itself until it finishes.
+        _suppressUserHandlers = _bootstrapRunning
     }
 
     function ensurePreferences() {
