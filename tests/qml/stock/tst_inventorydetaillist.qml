@@ -663,6 +663,24 @@ TestCase {
         }
     }
 
+    // A row selects on the press, before any release; a drag that starts on a row selects it and
+    // still scrolls the list.
+    function test_rowSelectsOnPressAndDrags() {
+        for (var i = 0; i < 12; ++i)
+            list.addInventoryItem({ idStr: String(i + 1), productName: "货" + i, unitType: "公斤", unitPrice: "1" })
+        wait(0)
+        list.listView.positionViewAtBeginning()
+        wait(50)
+        var row = list.listView.itemAtIndex(2)
+        mousePress(row, 30, 22)
+        compare(list.selectedIndex, 2)
+        mouseRelease(row, 30, 22)
+        var before = list.listView.contentY
+        mouseDrag(list.listView.itemAtIndex(3), 30, 22, 0, -150)
+        compare(list.selectedIndex, 3)
+        tryVerify(function () { return list.listView.contentY > before + 50 }, 3000)
+    }
+
     // A press on a bar button clears the selection before the button acts.
     function test_barButtonPressClears() {
         add("1", "甲", "公斤", "1")
