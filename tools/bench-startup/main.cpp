@@ -12,7 +12,9 @@
 //   stack    a window of the same stack and nothing of the program: Quick Controls with the
 //            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
 //   bare     one empty 1280x720 Qt Quick window.
-// Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. --shot runs one program child
+// Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
+// a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page and the
+// home page read the credential store while they are created. --shot runs one program child
 // that saves the window at the settled frame.
 //
 // kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
@@ -126,8 +128,8 @@ int runProgram(QGuiApplication &app, const QString &shot)
 
     enum { SignIn, Answer, PushFrame, Settled, Done } state = SignIn;
     qint64 answerNs = 0;
-    // The sign-in page's own steps after a successful sign-in: store the reply, hand the
-    // token to the request layer, navigate.
+    // The sign-in page's own steps after a successful sign-in: store the reply (the token in
+    // the credential store), hand the token to the request layer, navigate.
     const QString signIn = QStringLiteral(
         "Api.configure({ baseUrl: Def.apiBaseUrl, token: '' });"
         "Api.user.signIn(stack, { phoneNumber: '%1', password: '%2' }).then(function (r) {"
@@ -136,7 +138,7 @@ int runProgram(QGuiApplication &app, const QString &shot)
         "  SettingsStore.setValue(Def.userAvatarUrl, t(r.AvatarUrl));"
         "  SettingsStore.setValue(Def.userNickName, t(r.NickName));"
         "  SettingsStore.setValue(Def.userPhoneNumber, t(r.PhoneNumber));"
-        "  SettingsStore.setValue(Def.userToken, t(r.Token));"
+        "  CredentialStore.setValue(Def.userToken, t(r.Token));"
         "  Api.configure({ token: t(r.Token) });"
         "  Router.navigate('/home');"
         "}, function (e) { benchProbe.failed(JSON.stringify(e)) })")
