@@ -2,9 +2,23 @@
 # Starts the backend stand-in and the scale simulator where they are built, then the
 # program against them. Without a display the program runs on a virtual one (Xvfb).
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build=$(cd "$1" && pwd); shift
 state="${KELMOR_STATE_DIR:-$HOME/.local/share/kelmor-dev}"
 mkdir -p "$state"
+
+# The remembered password and the session token go to the Secret Service of the session bus.
+# Without a session bus the program would get none (and the bus library would start a bus of
+# its own that outlives the program): run on a private bus with a keyring of our own instead.
+if [ -z "${KELMOR_RUN_PRIVATE_BUS:-}" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] \
+   && ! { [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/bus" ]; }; then
+    echo "run: no session bus found; starting a private one with a gnome-keyring of its own"
+    echo "run: (keyring files in $state/keyring, empty password: for trying the program only)"
+    KELMOR_RUN_PRIVATE_BUS=1 exec bash "$here/with-keyring.sh" "$state/keyring" bash "$0" "$build" "$@"
+fi
+if [ -n "${KELMOR_RUN_PRIVATE_BUS:-}" ]; then
+    echo "run: read the keyring with: DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' secret-tool lookup server Kelmor user login/password"
+fi
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$state/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -12,6 +26,7 @@ fi
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     display=":${KELMOR_XVFB_DISPLAY:-99}"
@@ -45,4 +60,10 @@ if [ "${KELMOR_TEST_CAMERA:-0}" = 1 ] && [ -d "$build/gst-plugins" ]; then
     echo "run: test camera from $build/gst-plugins"
 fi
 
-"$build/kelmor" "$@"
+# In the background, so that a signal to this script ends the program and everything above.
+"$build/kelmor" "$@" &
+app=$!
+pids+=("$app")
+status=0
+wait "$app" || status=$?
+exit "$status"

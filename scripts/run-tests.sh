@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs ctest in a private session bus with an unlocked keyring, so credential-store tests
-# have a Secret Service; nothing of the developer's own session is touched.
+# Runs ctest on a private session bus with a fresh, unlocked keyring (scripts/with-keyring.sh),
+# so credential-store tests have a real Secret Service; nothing of the developer's own session
+# or keyring is touched.
 set -euo pipefail
-build=$1; shift
+build=$(cd "$1" && pwd); shift
+here="$(cd "$(dirname "$0")" && pwd)"
 jobs=$(nproc 2>/dev/null || echo 4)
-export KELMOR_TEST_JOBS=$jobs
-exec dbus-run-session -- bash -c '
-    printf "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-    cd "$0" && ctest --output-on-failure --parallel "$KELMOR_TEST_JOBS" "$@"
-' "$build" "$@"
+keyring="$build/test-keyring"
+rm -rf "$keyring"
+cd "$build"
+exec bash "$here/with-keyring.sh" "$keyring" ctest --output-on-failure --parallel "$jobs" "$@"

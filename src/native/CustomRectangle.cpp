@@ -81,6 +81,23 @@ bool CustomRectangle::borderValid() const
     return std::round(m_borderWidth) >= 1.0 && m_borderColor.isValid() && m_borderColor.alpha() > 0;
 }
 
+namespace {
+// The stroker never finishes a pattern with a piece that is not a finite length, or one that
+// adds up to nothing: such a pattern leaves the style's standard dashes.
+bool usableDashPattern(const QList<qreal> &pattern)
+{
+    if (pattern.isEmpty())
+        return false;
+    qreal total = 0;
+    for (const qreal length : pattern) {
+        if (!std::isfinite(length) || length < 0)
+            return false;
+        total += length;
+    }
+    return total > 0;
+}
+} // namespace
+
 void CustomRectangle::paint(QPainter *painter)
 {
     painter->save();
@@ -116,7 +133,7 @@ void CustomRectangle::paint(QPainter *painter)
 
     if (withBorder) {
         QPen pen(QBrush(m_borderColor), m_borderWidth, m_borderStyle, Qt::SquareCap, Qt::BevelJoin);
-        if (m_borderStyle == Qt::DashLine || m_borderStyle == Qt::CustomDashLine)
+        if ((m_borderStyle == Qt::DashLine || m_borderStyle == Qt::CustomDashLine) && usableDashPattern(m_dashPattern))
             pen.setDashPattern(m_dashPattern);
         painter->strokePath(path, pen);
     }

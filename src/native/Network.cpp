@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -139,11 +140,76 @@ void logStart(const RequestSpec &spec, const QNetworkRequest &request)
         logLine({QStringLiteral("<Body>"), spec.body});
 }
 
+bool isTokenKey(const QString &key)
+{
+    return key == QLatin1String("Token") || key == QLatin1String("token");
+}
+
+// Replaces the value of every token member, at any depth; true when one was replaced.
+bool maskTokens(QJsonValue &value, int depth = 0)
+{
+    if (depth > 64)
+        return false;
+    bool masked = false;
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (isTokenKey(it.key()) && !it.value().isNull()) {
+                it.value() = QStringLiteral("***");
+                masked = true;
+            } else {
+                QJsonValue inner = it.value();
+                if (maskTokens(inner, depth + 1)) {
+                    it.value() = inner;
+                    masked = true;
+                }
+            }
+        }
+        if (masked)
+            value = object;
+    } else if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue inner = array.at(i);
+            if (maskTokens(inner, depth + 1)) {
+                array.replace(i, inner);
+                masked = true;
+            }
+        }
+        if (masked)
+            value = array;
+    }
+    return masked;
+}
+
+// A reply as the console shows it: a sign-in reply carries the session token, which must
+// not reach the console. JSON replies holding one are shown re-serialised with it masked;
+// other texts have quoted token members masked in place.
+QString maskedResult(const QString &result)
+{
+    if (!result.contains(QLatin1String("oken")))
+        return result;
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && !doc.isNull()) {
+        QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        if (!maskTokens(root))
+            return result;
+        const QJsonDocument out = root.isObject() ? QJsonDocument(root.toObject()) : QJsonDocument(root.toArray());
+        return QString::fromUtf8(out.toJson(QJsonDocument::Compact));
+    }
+    static const QRegularExpression member(
+        QStringLiteral(R"(("[Tt]oken"\s*:\s*)("(?:[^"\\]|\\.)*"|[^\s,}\]]+))"));
+    QString masked = result;
+    masked.replace(member, QStringLiteral("\\1\"***\""));
+    return masked;
+}
+
 void logEnd(const RequestSpec &spec, const QString &result)
 {
     logLine({QStringLiteral("<------"), userAgent(), QStringLiteral("Request End ------>")});
     logLine({QStringLiteral("<%1>").arg(spec.methodName()), spec.url});
-    logLine({QStringLiteral("<Result>"), result});
+    logLine({QStringLiteral("<Result>"), maskedResult(result)});
 }
 
 QUrl requestUrl(const RequestSpec &spec)

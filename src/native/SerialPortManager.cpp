@@ -9,7 +9,8 @@ SerialPortManager::SerialPortManager(QObject *parent)
     , m_port(new QSerialPort(this))
     , m_refreshTimer(new QTimer(this))
 {
-    connect(m_refreshTimer, &QTimer::timeout, this, &SerialPortManager::refreshPorts);
+    m_pollPool.setMaxThreadCount(1);
+    connect(m_refreshTimer, &QTimer::timeout, this, &SerialPortManager::pollPortsInBackground);
     m_refreshTimer->setInterval(RefreshIntervalMs);
     m_refreshTimer->start();
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortManager::onReadyRead, Qt::DirectConnection);
@@ -23,6 +24,10 @@ SerialPortManager::~SerialPortManager()
     // Nothing may be emitted from here: the port's own teardown would otherwise report
     // into a half-destroyed manager.
     m_port->disconnect(this);
+    // A poll still running must end before the manager goes; its queued answer is dropped
+    // with the manager.
+    m_refreshTimer->stop();
+    m_pollPool.waitForDone();
 }
 
 bool SerialPortManager::isConnected() const
@@ -30,7 +35,7 @@ bool SerialPortManager::isConnected() const
     return m_port->isOpen();
 }
 
-void SerialPortManager::refreshPorts()
+QStringList SerialPortManager::scanPorts()
 {
     QStringList names;
     const auto ports = QSerialPortInfo::availablePorts();
@@ -41,16 +46,44 @@ void SerialPortManager::refreshPorts()
         if (QFileInfo::exists(path))
             names << path;
     }
+    return names;
+}
+
+void SerialPortManager::publishPorts(const QStringList &names)
+{
     if (names == m_portList)
         return;
     m_portList = names;
     emit portListChanged();
 }
 
+void SerialPortManager::refreshPorts()
+{
+    ++m_portsGeneration;
+    publishPorts(scanPorts());
+}
+
+void SerialPortManager::pollPortsInBackground()
+{
+    if (m_pollInFlight)
+        return;
+    m_pollInFlight = true;
+    const quint64 generation = m_portsGeneration;
+    m_pollPool.start([this, generation] {
+        const QStringList names = scanPorts();
+        QMetaObject::invokeMethod(this, [this, generation, names] {
+            m_pollInFlight = false;
+            if (generation == m_portsGeneration)
+                publishPorts(names);
+        }, Qt::QueuedConnection);
+    });
+}
+
 bool SerialPortManager::connectSerialPort(const QString &portName, int baudRate, int dataBits,
                                           int parity, int stopBits, int flowControl)
 {
-    if (m_port->isOpen())
+    const bool wasOpen = m_port->isOpen();
+    if (wasOpen)
         m_port->close();
     m_port->setPortName(portName);
     m_port->setBaudRate(baudRate);
@@ -64,6 +97,10 @@ bool SerialPortManager::connectSerialPort(const QString &portName, int baudRate,
         return true;
     }
     setStatus(QStringLiteral("连接失败: %1").arg(m_port->errorString()));
+    // The port that was open before the call is closed now: say so, or the views keep
+    // showing a live connection.
+    if (wasOpen)
+        emit connectionChanged();
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +59,13 @@ private slots:
     void onErrorOccurred(QSerialPort::SerialPortError error);
 
 private:
+    // The platform's ports and the extra paths that exist; safe on any thread.
+    static QStringList scanPorts();
+    void publishPorts(const QStringList &names);
+    // The timer's poll: the platform walk (tens of milliseconds where udev enumerates /sys)
+    // runs on a worker, the comparison and the signal on the manager's thread.
+    void pollPortsInBackground();
+
     void setStatus(const QString &text);
     void log(const QString &line);
 
@@ -68,4 +76,9 @@ private:
     QString m_statusMessage;
     bool m_hexDisplay = false;
     QTimer *m_refreshTimer = nullptr;
+    // One worker, one poll in flight at a time; a synchronous refresh made meanwhile makes
+    // the poll's older answer void.
+    QThreadPool m_pollPool;
+    bool m_pollInFlight = false;
+    quint64 m_portsGeneration = 0;
 };

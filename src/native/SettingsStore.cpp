@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QJSValue>
 #include <QJsonArray>
@@ -43,6 +44,13 @@ QVariant fromJson(const QJsonValue &json)
     }
 }
 
+// Secrets belong to the credential store: an export never carries them, an import never
+// brings them back into the plain settings (older versions kept them here).
+bool isSecretKey(const QString &key)
+{
+    return key == QLatin1String("user/token") || key == QLatin1String("login/password");
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QObject *parent)
@@ -65,6 +73,11 @@ SettingsStore::~SettingsStore()
 
 void SettingsStore::setValue(const QString &key, const QVariant &value)
 {
+    // An empty key names no setting, and its announcement would read as a clear of the store.
+    if (key.isEmpty()) {
+        qWarning().noquote() << "[Kelmor] SettingsStore.setValue: refusing an empty key";
+        return;
+    }
     const QVariant stored = storable(value);
     {
         QMutexLocker lock(&m_mutex);
@@ -121,8 +134,10 @@ bool SettingsStore::saveToJson(const QString &filePath) const
         return false;
     QJsonObject object;
     const QStringList keys = m_settings->allKeys();
-    for (const QString &key : keys)
-        object.insert(key, QJsonValue::fromVariant(m_settings->value(key)));
+    for (const QString &key : keys) {
+        if (!isSecretKey(key))
+            object.insert(key, QJsonValue::fromVariant(m_settings->value(key)));
+    }
 
     // Written beside the target and renamed over it, so a failed export never leaves a
     // truncated file where a good one was.
@@ -162,7 +177,7 @@ bool SettingsStore::loadFromJson(const QString &filePath, bool merge)
             m_settings->clear();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             // An empty key would be announced as a clear of the whole store.
-            if (it.key().isEmpty())
+            if (it.key().isEmpty() || isSecretKey(it.key()))
                 continue;
             const QVariant value = fromJson(it.value());
             m_settings->setValue(it.key(), value);

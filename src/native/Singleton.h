@@ -6,6 +6,21 @@
 
 #include <type_traits>
 
+// Dynamic property carried by every instance made below; see isProcessSingleton().
+inline constexpr char ProcessSingletonProperty[] = "_kelmorProcessSingleton";
+
+inline void markProcessSingleton(QObject *object)
+{
+    object->setProperty(ProcessSingletonProperty, true);
+}
+
+// True for an object that every engine shares for the whole process: whoever deletes it on
+// a script's behalf leaves the other views with a dangling object.
+inline bool isProcessSingleton(const QObject *object)
+{
+    return object && object->property(ProcessSingletonProperty).toBool();
+}
+
 // One instance per process for the native QML singletons. The engine must not own it:
 // tests create one engine per file, and an engine-owned instance would be deleted with
 // the first of them. The instance goes away with the application object instead.
@@ -23,6 +38,7 @@ public:
                 object = new T(); // a private constructor, reached as a friend
 
             QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+            markProcessSingleton(object);
             instance() = object;
             if (QCoreApplication::instance())
                 qAddPostRoutine(&Singleton<T>::destroy);

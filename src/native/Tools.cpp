@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QCursor>
+#include <QDebug>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -142,9 +143,15 @@ QString Tools::toLocalPath(const QUrl &url) const
 
 void Tools::deleteLater(QObject *object) const
 {
-    // Scripts hand in objects they got from anywhere; the singleton itself must survive.
-    if (object && object != this)
-        object->deleteLater();
+    // Scripts hand in objects they got from anywhere; the process-wide singletons (this one
+    // included) are shared by every engine and must survive.
+    if (!object)
+        return;
+    if (object == this || isProcessSingleton(object)) {
+        qWarning().noquote() << "[Kelmor] Tools.deleteLater: refusing to delete the shared" << object->metaObject()->className();
+        return;
+    }
+    object->deleteLater();
 }
 
 QString Tools::getFileNameByUrl(const QUrl &url) const

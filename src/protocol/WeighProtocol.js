@@ -12,6 +12,9 @@ var LineEnding = {
 // A frame: two status letters, the weight in kilograms, the stable and overload flags.
 var _framePattern = "([A-Za-z]{2})\\s*([+-]?\\d+(?:\\.\\d+)?),\\s*([01]),\\s*([01])";
 var _frameLine = new RegExp("^" + _framePattern + "\\s*$");
+// The tail scan runs after every read: its expression is built once. Each scan sets its
+// lastIndex before use, so no state carries over from one call to the next.
+var _frameScanner = new RegExp(_framePattern, "g");
 var _versionLine = /^[Vv]\d+(?:\.\d+)*$/;
 var _snLine = /^SN\s*(.+)$/i;
 var _echoLine = /^AT\+([A-Za-z]+)\s*=\s*(.+)$/i;
@@ -146,7 +149,7 @@ function parseLatestWeightFromBuffer(receivedData, tailLen) {
     // Frames never overlap (a frame's only letters are its first two), so the last frame of
     // a scan from the start of the tail is the one that starts last. It runs after every
     // read: look near the end first and widen the window only while it holds no frame.
-    var scanner = new RegExp(_framePattern, "g");
+    var scanner = _frameScanner;
     for (var span = 64; ; span *= 2) {
         var from = Math.max(start, text.length - span);
         scanner.lastIndex = from;

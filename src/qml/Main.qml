@@ -23,8 +23,22 @@ ApplicationWindow {
         anchors.fill: parent
         z: 10000
         active: true
+        // Built after the first frame: the sign-in page shows without waiting for the console.
+        asynchronous: true
         source: "views/Debug.qml"
         onLoaded: Router.debugWindow = item
+    }
+
+    // The home page's document is compiled in the background once the first frame is out,
+    // while the operator signs in: the page then appears sooner after the sign-in. The
+    // reference keeps the compiled document in the engine's cache.
+    property var _homeDocument: null
+    Connections {
+        target: window
+        enabled: window._homeDocument === null
+        function onFrameSwapped() {
+            window._homeDocument = Qt.createComponent(Router.routes["/home"], Component.Asynchronous)
+        }
     }
 
     Component.onCompleted: {

@@ -12,6 +12,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
     Kelmor::loadRoot(*engine, broken ? QByteArray("import Kelmor\nMain { noSuchProperty: 1 }\n")
                                      : QByteArray(Kelmor::kRootDocument));
 
-    QTimer::singleShot(300, app, [engine, back] {
+    auto report = [engine, back] {
         QJsonObject report;
         report["organizationName"] = QCoreApplication::organizationName();
         report["applicationName"] = QCoreApplication::applicationName();
@@ -81,7 +82,25 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (!window)
             QCoreApplication::exit(3);
+    };
+
+    // The overlay is built asynchronously, just after the first frame: report once it has
+    // loaded (at the earliest after 300 ms; after ten seconds whatever the overlay's state).
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, app, [&poll, &waited, engine, report] {
+        const auto roots = engine->rootObjects();
+        QObject *loader = roots.isEmpty() ? nullptr
+                                          : roots.first()->findChild<QObject *>(QStringLiteral("debugOverlayLoader"));
+        const bool loaded = !loader || loader->property("item").value<QObject *>();
+        if (waited.elapsed() < 300 || (!loaded && waited.elapsed() < 10000))
+            return;
+        poll.stop();
+        report();
     });
+    poll.start();
 
     const int result = app->exec();
     delete engine;

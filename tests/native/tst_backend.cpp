@@ -297,9 +297,56 @@ private slots:
         QCOMPARE(send("GET", "/sku/products", {}, {}, m_token).status, 200);
     }
 
+    // A new data file seeded with a chosen number of stocked goods: that many stock records
+    // (numbered copies after the standard goods, found by the same initials) and ten goods
+    // without stock; an existing file keeps what it holds.
+    void stockedGoodsOption()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("many.sqlite"));
+        auto start = [&](const QString &count) {
+            auto backend = std::make_unique<BackendProcess>(file, QStringList{"--stocked-goods", count});
+            QString error;
+            if (!backend->start(&error))
+                qWarning("%s", qPrintable(error));
+            return backend;
+        };
+        auto totalOf = [&](const QString &path) {
+            return send("GET", path, {}, {}, m_token).object().value(QStringLiteral("Total")).toInt();
+        };
+        std::unique_ptr<BackendProcess> saved = std::move(m_backend);
+        m_backend = start(QStringLiteral("400"));
+        m_token = signIn();
+        QCOMPARE(totalOf("/sku/inventorys?page_index=0&page_size=60&product_name=&pinyin="), 400);
+        QCOMPARE(totalOf("/sku/products?page_index=0&page_size=60&name=&code=&barcode=&pinyin="), 410);
+        const QJsonArray last = send("GET", "/sku/inventorys?page_index=6&page_size=60&product_name=&pinyin=", {}, {}, m_token)
+                                    .object().value("Data").toArray();
+        QCOMPARE(last.size(), 400 - 6 * 60);
+        QCOMPARE(last.last().toObject().value("ProductId").toInt(), 400);
+        QVERIFY(last.last().toObject().value("ImgUrl").toString().endsWith(".png"));
+        QCOMPARE(send("GET", last.last().toObject().value("ImgUrl").toString().mid(m_backend->baseUrl().size())).status, 200);
+        // 苹果, 精品苹果 … and their numbered copies 苹果2, 精品苹果2 …
+        const QJsonArray apples = send("GET", "/sku/inventorys?page_index=0&page_size=60&product_name=%E8%8B%B9%E6%9E%9C2&pinyin=",
+                                       {}, {}, m_token).object().value("Data").toArray();
+        QVERIFY(!apples.isEmpty());
+        QCOMPARE(apples.first().toObject().value("ProductName").toString(), QStringLiteral("苹果2"));
+        QVERIFY(totalOf("/sku/inventorys?page_index=0&page_size=60&product_name=&pinyin=PG") >= 6);
+        QCOMPARE(send("POST", "/sku/add_inventory", "ProductId=401&Quantity=1", "application/x-www-form-urlencoded",
+                      m_token).status, 404);
+
+        // Seeding happens once: a later start with another count changes nothing.
+        m_backend = start(QStringLiteral("20"));
+        m_token = signIn();
+        QCOMPARE(totalOf("/sku/inventorys?page_index=0&page_size=60&product_name=&pinyin="), 400);
+
+        m_backend = std::move(saved);
+        m_token = signIn();
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("stocked goods not a number") << QStringList{"--port", "0", "--data", "y.sqlite", "--stocked-goods", "many"};
+        QTest::newRow("stocked goods negative") << QStringList{"--port", "0", "--data", "y.sqlite", "--stocked-goods", "-5"};
         QTest::newRow("no data file") << QStringList{"--port", "0"};
         QTest::newRow("port not a number") << QStringList{"--port", "eighty", "--data", "x.sqlite"};
         QTest::newRow("data file in a missing folder") << QStringList{"--port", "0", "--data", "/nonexistent/dir/x.sqlite"};

@@ -303,6 +303,39 @@ private slots:
         }
     }
 
+    void unusablePatternDrawsStandardDashes_data()
+    {
+        QTest::addColumn<QList<qreal>>("pattern");
+        const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+        const qreal inf = std::numeric_limits<qreal>::infinity();
+        QTest::newRow("a piece that is no number") << QList<qreal>{4, nan};
+        QTest::newRow("no number at all") << QList<qreal>{nan};
+        QTest::newRow("an endless piece") << QList<qreal>{inf, 2};
+        QTest::newRow("nothing but zeros") << QList<qreal>{0, 0};
+        QTest::newRow("a negative piece") << QList<qreal>{-3, 2};
+    }
+
+    // Such patterns come straight from typed text; drawing them must finish, with the
+    // standard dashes.
+    void unusablePatternDrawsStandardDashes()
+    {
+        QFETCH(QList<qreal>, pattern);
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            auto *rect = new CustomRectangle;
+            rect->setColor(kFill);
+            rect->setBorderColor(kBorder);
+            rect->setBorderWidth(2);
+            rect->setBorderStyle(Qt::DashLine);
+            if (i == 1)
+                rect->setDashPattern(pattern);
+            images[i] = render(rect, QSize(100, 40));
+            delete rect;
+            QVERIFY(!images[i].isNull());
+        }
+        QCOMPARE(images[1], images[0]);
+    }
+
     // A dash pattern only matters for the dashed styles: a dotted border ignores it.
     void dottedIgnoresThePattern()
     {

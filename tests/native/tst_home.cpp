@@ -1,10 +1,15 @@
 #include "ApiTestSupport.h"
 #include "PseudoTerminal.h"
+#include "CredentialStore.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -18,6 +23,10 @@
 
 
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +59,7 @@ private:
     // before the program starts. Changes while it runs go through programSettings(), whose
     // valueChanged the views follow.
     SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
+    CredentialStore *credentials() { return CredentialStore::create(nullptr, nullptr); }
     SettingsStore *programSettings()
     {
         return qobject_cast<SettingsStore *>(qvariant_cast<QObject *>(eval(QStringLiteral("SettingsStore"))));
@@ -183,6 +193,7 @@ private slots:
     void init()
     {
         settings()->clear();
+        credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();
     }
 
@@ -232,6 +243,23 @@ private slots:
         QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
         QVERIFY(prop(avatarText, "visible").toBool());
         QVERIFY(!prop(avatarImage, "visible").toBool());
+    }
+
+    // A clear of the store is one announcement with an empty key: the header falls back.
+    void headerFollowsAClearOfTheStore()
+    {
+        settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("王五"));
+        settings()->setValue(QStringLiteral("user/avatarUrl"),
+                             QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
+        QVERIFY(startHome());
+        QObject *label = find(header(), "nickNameLabel");
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：王五"));
+        QVERIFY(prop(find(header(), "avatarImage"), "visible").toBool());
+
+        eval(QStringLiteral("SettingsStore.clear()"));
+        QCOMPARE(prop(label, "text").toString(), QStringLiteral("昵称：-"));
+        QVERIFY(prop(find(header(), "avatarText"), "visible").toBool());
+        QVERIFY(!prop(find(header(), "avatarImage"), "visible").toBool());
     }
 
     void headerBarGeometry()
@@ -589,6 +617,117 @@ private slots:
         QVERIFY(prop(page, "scaleStable").toBool());
     }
 
+    // The line as the transmitter's side sees it after the page connected by itself: the
+    // saved speed and 8 data bits, no parity, one stop bit, no flow control.
+    void savedPortOpensWithTheSavedLineSettings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("9600") << QVariant(9600) << int(B9600);
+        QTest::newRow("text 38400") << QVariant(QStringLiteral("38400")) << int(B38400);
+        QTest::newRow("missing: 115200") << QVariant() << int(B115200);
+    }
+
+    void savedPortOpensWithTheSavedLineSettings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, speed);
+        PseudoTerminal scale;
+        QVERIFY(scale.open(m_scalePath));
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        if (stored.isValid())
+            settings()->setValue(QStringLiteral("serial/baudRate"), stored);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QTRY_VERIFY(prop(find(home, "serialPortManager"), "isConnected").toBool());
+
+        const int fd = ::open(QFile::encodeName(scale.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios line {};
+        const int got = tcgetattr(fd, &line);
+        ::close(fd);
+        QCOMPARE(got, 0);
+        QCOMPARE(int(cfgetospeed(&line)), speed);
+        QCOMPARE(int(cfgetispeed(&line)), speed);
+        QCOMPARE(int(line.c_cflag & CSIZE), int(CS8));
+        QCOMPARE(int(line.c_cflag & PARENB), 0);
+        QCOMPARE(int(line.c_cflag & CSTOPB), 0);
+        QCOMPARE(int(line.c_cflag & CRTSCTS), 0);
+        QCOMPARE(int(line.c_iflag & (IXON | IXOFF)), 0);
+    }
+
+    // A transmitter that falls silent with the port open (auto-upload switched off) must not
+    // leave its last weight on show: after a second without a frame the page shows what it
+    // shows for a closed port, until the next frame.
+    void silentTransmitterDropsTheLiveWeight_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<bool>("stable");
+        QTest::addColumn<bool>("overload");
+        QTest::newRow("steady") << QStringLiteral("steady:5.2") << 5.2 << true << false;
+        QTest::newRow("overload") << QStringLiteral("overload") << 99999.999 << false << true;
+    }
+
+    void silentTransmitterDropsTheLiveWeight()
+    {
+        QFETCH(QString, script);
+        QFETCH(double, weight);
+        QFETCH(bool, stable);
+        QFETCH(bool, overload);
+        QProcess sim;
+        sim.setProgram(QDir(TestSupport::buildDir()).filePath(QStringLiteral("kelmor-scale-sim")));
+        sim.setArguments({QStringLiteral("--link"), m_scalePath, QStringLiteral("--rate"), QStringLiteral("10"),
+                          QStringLiteral("--weight"), script});
+        sim.start();
+        QVERIFY(sim.waitForStarted());
+        QTRY_VERIFY(sim.canReadLine());
+        QVERIFY(sim.readLine().startsWith("ready "));
+        auto stopSim = qScopeGuard([&sim] {
+            sim.write("quit\n");
+            if (!sim.waitForFinished(3000))
+                sim.kill();
+            sim.waitForFinished(3000);
+        });
+
+        settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
+        QObject *home = startHome();
+        QVERIFY(home);
+        QObject *page = qvariant_cast<QObject *>(find(home, "scenarioView")->property("item"));
+        QObject *panel = find(page, "weightDisplay");
+        QTRY_COMPARE(prop(page, "scaleWeight").toDouble(), weight);
+        QCOMPARE(prop(page, "scaleStable").toBool(), stable);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), overload);
+
+        // Frames keep it live well past the silence limit.
+        QTest::qWait(1500);
+        QCOMPARE(prop(page, "scaleWeight").toDouble(), weight);
+
+        QElapsedTimer silence;
+        sim.write("auto 0\n");
+        silence.start();
+        QTRY_COMPARE_WITH_TIMEOUT(prop(page, "scaleWeight").toDouble(), 0.0, 5000);
+        // Not before a second without a frame (the last one came at most a frame period before).
+        QVERIFY2(silence.elapsed() >= 800, qPrintable(QString::number(silence.elapsed())));
+        QCOMPARE(prop(page, "scaleStable").toBool(), false);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), false);
+        QCOMPARE(prop(panel, "stableText").toString(), QStringLiteral("不稳定"));
+        QVERIFY(prop(find(home, "serialPortManager"), "isConnected").toBool());
+
+        // A reply to a command is no frame: the weight stays down.
+        QVERIFY(QMetaObject::invokeMethod(find(home, "serialPortManager"), "sendData",
+                                          Q_ARG(QString, QStringLiteral("AT+AUTO?\r")), Q_ARG(bool, false)));
+        QTRY_VERIFY(prop(find(home, "serialPortManager"), "receivedData").toString().contains("AT+AUTO=0"));
+        QTest::qWait(100);
+        QCOMPARE(prop(page, "scaleWeight").toDouble(), 0.0);
+
+        // The next frame makes it live again.
+        sim.write("auto 1\n");
+        QTRY_COMPARE(prop(page, "scaleWeight").toDouble(), weight);
+        QCOMPARE(prop(page, "scaleStable").toBool(), stable);
+        QCOMPARE(prop(page, "scaleOverload").toBool(), overload);
+    }
+
     void absentPortIsTriedOnEachPortListChangeTwelveTimesAtMost()
     {
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
@@ -640,7 +779,7 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         qputenv("KELMOR_API_BASE_URL", QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/v1");
         const auto restore = qScopeGuard([this] { qputenv("KELMOR_API_BASE_URL", m_backend->baseUrl().toUtf8()); });
-        settings()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1"));
+        QVERIFY(credentials()->setValue(QStringLiteral("user/token"), QStringLiteral("tok-1")));
         QPointer<QObject> home = startHome();
         QVERIFY(home);
 
@@ -652,7 +791,20 @@ private slots:
         QCOMPARE(prop(item, "text").toString(), QStringLiteral("切换账号"));
         click(qobject_cast<QQuickItem *>(item));
         QTRY_VERIFY(!prop(popup, "visible").toBool());
-        QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(100));
+        // The weighing page's product list connects too: find the sign-out's connection.
+        QList<QTcpSocket *> connections;
+        QHash<QTcpSocket *, QByteArray> heads;
+        QTcpSocket *connection = nullptr;
+        QTRY_VERIFY([&] {
+            while (silent.hasPendingConnections())
+                connections << silent.nextPendingConnection();
+            for (QTcpSocket *c : connections) {
+                heads[c] += c->readAll();
+                if (heads[c].startsWith("DELETE "))
+                    connection = c;
+            }
+            return connection != nullptr;
+        }());
 
         // Opened again while the call is pending: the item says so and takes no click.
         click(closeButton);
@@ -663,13 +815,12 @@ private slots:
         QCOMPARE(currentPage(), home.data());
 
         // The backend answers with an error: a failure ends the switch like a success.
-        QTcpSocket *connection = silent.nextPendingConnection();
-        QVERIFY(connection);
         connection->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         connection->flush();
         QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
         QCOMPARE(currentPage()->property("_route").toString(), QStringLiteral("/login"));
         QVERIFY(!settings()->contains(QStringLiteral("user/token")));
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
     }
 
     void switchAccountReturnsToSignIn_data()
@@ -692,7 +843,7 @@ private slots:
         QVERIFY(scale.open(m_scalePath));
         settings()->setValue(QStringLiteral("serial/portName"), m_scalePath);
         if (!token.isEmpty())
-            settings()->setValue(QStringLiteral("user/token"), token);
+            QVERIFY(credentials()->setValue(QStringLiteral("user/token"), token));
         settings()->setValue(QStringLiteral("user/phoneNumber"), QStringLiteral("13800000000"));
         settings()->setValue(QStringLiteral("user/nickName"), QStringLiteral("演示员"));
         settings()->setValue(QStringLiteral("user/avatarUrl"), QStringLiteral("qrc:/qt/qml/Kelmor/src/qml/image/btn_close_normal.png"));
@@ -718,13 +869,20 @@ private slots:
         QCOMPARE(publishedManager(), nullptr);
         for (const char *key : {"user/token", "user/phoneNumber", "user/nickName", "user/avatarUrl"})
             QVERIFY2(!settings()->contains(QString::fromLatin1(key)), key);
+        QCOMPARE(credentials()->value(QStringLiteral("user/token")), QString());
         QVERIFY(settings()->contains(QStringLiteral("login/remember")));
         QVERIFY(settings()->contains(QStringLiteral("login/phoneNumber")));
         if (backendUp) {
-            QCOMPARE(m_backend->requests.size(), 1);
-            QCOMPARE(m_backend->requests.first().method, QByteArray("DELETE"));
-            QCOMPARE(m_backend->requests.first().path, QStringLiteral("/v1/session"));
-            QCOMPARE(m_backend->requests.first().authorization,
+            // The weighing page asks for its products; the session sees one call.
+            QList<ApiTestSupport::RecordedRequest> session;
+            for (const auto &r : m_backend->requests) {
+                if (r.path == QLatin1String("/v1/session"))
+                    session << r;
+            }
+            QCOMPARE(session.size(), 1);
+            QCOMPARE(session.first().method, QByteArray("DELETE"));
+            QCOMPARE(session.first().path, QStringLiteral("/v1/session"));
+            QCOMPARE(session.first().authorization,
                      token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8());
         }
 

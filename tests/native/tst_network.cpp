@@ -377,14 +377,19 @@ private slots:
         QCOMPARE(patient.result, QString("late"));
     }
 
+    // The answer announces a body of 1234 bytes that never comes, as HEAD answers do: a
+    // client that waits for it runs into its time-out instead of succeeding.
     void head()
     {
-        const Outcome out = run(net->head(server->url("/head")));
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome out = run(net->head(server->url("/head"))->setTimeout(3000)->setRetry(1));
         QCOMPARE(out.order, QStringList({"start", "success", "finish"}));
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
         const QJsonObject headers = json(out.result);
         QCOMPARE(headers.size(), 2);
         QCOMPARE(headers.value("Content-Type"), QJsonValue("text/html"));
-        QCOMPARE(headers.value("Content-Length"), QJsonValue("0"));
+        QCOMPARE(headers.value("Content-Length"), QJsonValue("1234"));
         QCOMPARE(server->received("/head")[0].method, QString("HEAD"));
     }
 
@@ -461,6 +466,53 @@ private slots:
         QVERIFY(capturedLog.contains("<Param> password=*** phone=13800000000 phoneCode=***"));
         QVERIFY(capturedLog.contains("<------ Mozilla/5.0 Kelmor/ Request End ------>"));
         QVERIFY(!log.contains("X-Quiet"));
+    }
+
+    // A sign-in reply carries the session token: the end log masks token members at any
+    // depth, in successful and failed replies and in texts that are not JSON.
+    void consoleLogMasksTokensInReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sign-in reply") << 200 << QByteArray("{\"Code\":0,\"Data\":{\"NickName\":\"演示员\",\"Token\":\"tok-abc\"}}")
+                                       << "tok-abc" << QStringLiteral("<Result> {\"Code\":0,\"Data\":{\"NickName\":\"演示员\",\"Token\":\"***\"}}");
+        QTest::newRow("lower case in an array") << 200 << QByteArray("{\"data\":[{\"user\":{\"token\":\"tok-def\",\"id\":7}}]}")
+                                                << "tok-def" << "<Result> {\"data\":[{\"user\":{\"id\":7,\"token\":\"***\"}}]}";
+        QTest::newRow("top-level array") << 200 << QByteArray("[{\"Token\":12345678}]")
+                                         << "12345678" << "<Result> [{\"Token\":\"***\"}]";
+        QTest::newRow("error reply") << 401 << QByteArray("{\"Code\":401,\"Token\":\"tok-ghi\"}")
+                                     << "tok-ghi" << "<Result> {\"Code\":401,\"Token\":\"***\"}";
+        QTest::newRow("not JSON") << 200 << QByteArray("partial {\"Token\" : \"tok-j\\\"kl\", \"x\": 1")
+                                  << "tok-j" << "<Result> partial {\"Token\" : \"***\", \"x\": 1";
+        QTest::newRow("no token: as received") << 200 << QByteArray("{ \"Tokens\": 1,\n \"token\": null }")
+                                               << QString() << "<Result> { \"Tokens\": 1,\n \"token\": null }";
+    }
+
+    void consoleLogMasksTokensInReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, secret);
+        QFETCH(QString, shown);
+        server->route("/reply", [status, body](const LoopbackHttpServer::Received &) {
+            LoopbackHttpServer::Response r;
+            r.status = status;
+            r.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/json"));
+            r.body = body;
+            return r;
+        });
+        capturedLog.clear();
+        previousHandler = qInstallMessageHandler(captureLog);
+        run(net->postJson(server->url("/reply"))->add("phone", "13800000000")->setRetry(1)->openLog(true));
+        qInstallMessageHandler(previousHandler);
+        server->route("/reply", nullptr);
+
+        const QString log = capturedLog.join('\n');
+        if (!secret.isEmpty())
+            QVERIFY2(!log.contains(secret), qPrintable(log));
+        QVERIFY2(capturedLog.contains(shown), qPrintable(log));
     }
 
     // A request's own switch counts by the script language's truth; unset falls back to the client.

@@ -293,6 +293,45 @@ private slots:
         QVERIFY(first.isConnected());
     }
 
+    // A reopen closes the open port first: when the new open fails, the views must hear
+    // that the connection is gone, after the status that says why.
+    void failedReopenIsAnnounced_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing port") << true;
+        QTest::newRow("port in use") << false;
+    }
+
+    void failedReopenIsAnnounced()
+    {
+        QFETCH(bool, missing);
+        PseudoTerminal other;
+        const QString otherLink = QDir::temp().filePath(QStringLiteral("kelmor-test-other"));
+        QVERIFY2(other.open(otherLink), qPrintable(other.errorString()));
+        SerialPortManager holder;
+        if (!missing)
+            QVERIFY(connectTo(holder, otherLink));
+        const QString target = missing ? QDir::temp().filePath(QStringLiteral("no-such-port")) : otherLink;
+
+        SerialPortManager manager;
+        QVERIFY(connectTo(manager, m_link));
+        QSignalSpy connection(&manager, &SerialPortManager::connectionChanged);
+        QStringList statusAtSignal;
+        connect(&manager, &SerialPortManager::connectionChanged, this, [&] {
+            statusAtSignal << manager.statusMessage() << (manager.isConnected() ? "open" : "closed");
+        });
+        QVERIFY(!connectTo(manager, target));
+        QVERIFY(!manager.isConnected());
+        QCOMPARE(connection.count(), 1);
+        QCOMPARE(statusAtSignal.size(), 2);
+        QVERIFY2(statusAtSignal[0].startsWith(QStringLiteral("连接失败: ")), qPrintable(statusAtSignal[0]));
+        QCOMPARE(statusAtSignal[1], QStringLiteral("closed"));
+
+        // A failed open with nothing open before stays silent.
+        QVERIFY(!connectTo(manager, target));
+        QCOMPARE(connection.count(), 1);
+    }
+
     void unplugMidStreamAndReconnect()
     {
         SerialPortManager manager;
@@ -333,6 +372,36 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(!manager.portList().contains(m_link));
         qunsetenv(SerialPortManager::ExtraPortsVariable);
+    }
+
+    // The list is filled at construction; the timer's polls then run on a worker and are
+    // published on the manager's thread, one at a time.
+    void timerPollsFollowTheDevicesInTheBackground()
+    {
+        const QString later = QDir::temp().filePath(QStringLiteral("plugged-later"));
+        QFile::remove(later);
+        qputenv(SerialPortManager::ExtraPortsVariable, QFile::encodeName(m_link + QLatin1Char(':') + later));
+        auto cleanup = qScopeGuard([&] {
+            qunsetenv(SerialPortManager::ExtraPortsVariable);
+            QFile::remove(later);
+        });
+        SerialPortManager manager;
+        QVERIFY(manager.portList().contains(m_link));
+        QThread *seenOn = nullptr;
+        connect(&manager, &SerialPortManager::portListChanged, this, [&] { seenOn = QThread::currentThread(); });
+        QFile device(later);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.portList().contains(later), 3 * SerialPortManager::RefreshIntervalMs);
+        QCOMPARE(seenOn, QThread::currentThread());
+
+        // Going away while a poll runs: it is waited for and its answer dropped.
+        auto *gone = new SerialPortManager;
+        QTimer *timer = gone->findChild<QTimer *>();
+        QVERIFY(timer);
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+        delete gone;
+        QCoreApplication::processEvents();
     }
 
     // The weight panel's buttons put exactly the zero and tare commands on the line.

@@ -135,6 +135,19 @@ private slots:
         QVERIFY(!store.contains("serial/portName"));
     }
 
+    // Listeners read an empty key as a clear of the store: a write under it is refused.
+    void emptyKeyIsRefused()
+    {
+        SettingsStore store(nullptr);
+        store.setValue("serial/portName", "p");
+        QSignalSpy spy(&store, &SettingsStore::valueChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setValue: refusing an empty key"));
+        store.setValue(QString(), "x");
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(keysOf(store), QStringList { "serial/portName=p" });
+        QVERIFY(!store.contains(QString()));
+    }
+
     void handlerMayCallBackIntoTheStore()
     {
         SettingsStore store(nullptr);
@@ -316,14 +329,47 @@ private slots:
 
     void importSkipsMembersWithAnEmptyName()
     {
-        writeFile(path("emptyname.json"), "{\"\": 1, \"user/token\": \"t\"}");
+        writeFile(path("emptyname.json"), "{\"\": 1, \"home/scenarioKey\": \"t\"}");
         SettingsStore store(nullptr);
         store.setValue("serial/portName", "p");
         QSignalSpy spy(&store, &SettingsStore::valueChanged);
         QVERIFY(store.loadFromJson(path("emptyname.json")));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("user/token"));
-        QCOMPARE(keysOf(store), (QStringList { "serial/portName=p", "user/token=t" }));
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("home/scenarioKey"));
+        QCOMPARE(keysOf(store), (QStringList { "serial/portName=p", "home/scenarioKey=t" }));
+    }
+
+    // The session token and the remembered password are the credential store's: a file never
+    // carries them out, nor puts them back into the plain settings.
+    void exportAndImportSkipSecrets_data()
+    {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("merge") << true;
+        QTest::newRow("replace") << false;
+    }
+
+    void exportAndImportSkipSecrets()
+    {
+        QFETCH(bool, merge);
+        SettingsStore store(nullptr);
+        store.setValue("user/token", "tok-secret");
+        store.setValue("login/password", "pw-secret");
+        store.setValue("user/nickName", "n");
+        QVERIFY(store.saveToJson(path("secrets.json")));
+        const QByteArray exported = readFile(path("secrets.json"));
+        QVERIFY(exported.contains("user/nickName"));
+        for (const char *text : { "user/token", "login/password", "tok-secret", "pw-secret" })
+            QVERIFY2(!exported.contains(text), text);
+
+        writeFile(path("withsecrets.json"),
+                  "{\"user/token\":\"t2\",\"login/password\":\"p2\",\"login/phoneNumber\":\"13800138000\"}");
+        store.clear();
+        QSignalSpy spy(&store, &SettingsStore::valueChanged);
+        QVERIFY(store.loadFromJson(path("withsecrets.json"), merge));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("login/phoneNumber"));
+        QVERIFY(!store.contains("user/token"));
+        QVERIFY(!store.contains("login/password"));
     }
 };
 

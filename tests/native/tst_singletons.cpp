@@ -1,4 +1,5 @@
 #include "AndroidPermissions.h"
+#include "CredentialStore.h"
 #include "Network.h"
 #include "SettingsStore.h"
 #include "Tools.h"
@@ -35,6 +36,7 @@ private slots:
         QTest::newRow("Tools") << QByteArray("Tools") << static_cast<void *>(Tools::create(nullptr, nullptr));
         QTest::newRow("Network") << QByteArray("Network") << static_cast<void *>(Network::create(nullptr, nullptr));
         QTest::newRow("AndroidPermissions") << QByteArray("AndroidPermissions") << static_cast<void *>(AndroidPermissions::create(nullptr, nullptr));
+        QTest::newRow("CredentialStore") << QByteArray("CredentialStore") << static_cast<void *>(CredentialStore::create(nullptr, nullptr));
     }
 
     void oneInstanceAcrossEngines()

@@ -1,3 +1,7 @@
+#include "AndroidPermissions.h"
+#include "Network.h"
+#include "SettingsStore.h"
+#include "Singleton.h"
 #include "Tools.h"
 
 #include <QDir>
@@ -7,6 +11,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A process singleton the module does not know of, made the way every native singleton is:
+// the refusal must not depend on a list of known classes.
+class LaterSingleton : public QObject
+{
+public:
+    explicit LaterSingleton(QObject *parent) : QObject(parent) {}
+};
+
+} // namespace
 
 class TestTools : public QObject
 {
@@ -158,11 +174,37 @@ private slots:
         QPointer<Tools> guard(singleton);
         QPointer<QObject> victim(new QObject);
         singleton->deleteLater(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tools.deleteLater: refusing"));
         singleton->deleteLater(singleton);
         singleton->deleteLater(victim.data());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(victim.isNull());
         QVERIFY(!guard.isNull());
+    }
+
+    void deleteLaterSparesEverySharedSingleton_data()
+    {
+        QTest::addColumn<QObject *>("shared");
+        QTest::newRow("Network") << static_cast<QObject *>(Network::create(nullptr, nullptr));
+        QTest::newRow("SettingsStore") << static_cast<QObject *>(SettingsStore::create(nullptr, nullptr));
+        QTest::newRow("AndroidPermissions") << static_cast<QObject *>(AndroidPermissions::create(nullptr, nullptr));
+        QTest::newRow("Tools") << static_cast<QObject *>(Tools::create(nullptr, nullptr));
+        QTest::newRow("a singleton added later") << static_cast<QObject *>(Singleton<LaterSingleton>::getInstance());
+    }
+
+    void deleteLaterSparesEverySharedSingleton()
+    {
+        QFETCH(QObject *, shared);
+        QPointer<QObject> guard(shared);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Tools.deleteLater: refusing"));
+        Tools::create(nullptr, nullptr)->deleteLater(shared);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard.isNull());
+        // An ordinary object of the same kind still goes.
+        QPointer<QObject> plain(new LaterSingleton(nullptr));
+        Tools::create(nullptr, nullptr)->deleteLater(plain.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(plain.isNull());
     }
 
     void html()

@@ -1,3 +1,5 @@
+#include "QmlMessageLog.h"
+#include "QmlTestServer.h"
 #include "Startup.h"
 
 #include <QQmlEngine>
@@ -13,6 +15,12 @@ public slots:
         // Same names as the program, so settings land where the program keeps them.
         Kelmor::setApplicationIdentity();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // A real HTTP server on 127.0.0.1 for views that call the backend.
+        static const int serverType = qmlRegisterType<QmlTestServer>("KelmorTest", 1, 0, "TestServer");
+        Q_UNUSED(serverType)
+        // What the views write to the console, debug lines included.
+        static const int logType = qmlRegisterType<QmlMessageLog>("KelmorTest", 1, 0, "MessageLog");
+        Q_UNUSED(logType)
     }
 };
 

@@ -233,6 +233,35 @@ Item {
             verify(key(keyboard, "Z").mapToItem(keyboard, 0, 0).x > key(keyboard, "A").mapToItem(keyboard, 0, 0).x + 25)
         }
 
+        // A host wider than the card: keys keep their preferred size, each row centred.
+        function test_widerHostKeepsKeySizes_data() {
+            return [ { tag: "1000", width: 1000 }, { tag: "1280", width: 1280 } ]
+        }
+
+        function test_widerHostKeepsKeySizes(data) {
+            const keyboard = createKeyboard({ width: data.width })
+            waitForRendering(keyboard)
+            const centre = keyboard.width / 2
+            const rows = [keyboard._row1, keyboard._row2, keyboard._row3.concat(["backspace", "confirm"])]
+            for (let r = 0; r < rows.length; ++r) {
+                for (const id of rows[r]) {
+                    compare(key(keyboard, id).width, 64, id)
+                    compare(key(keyboard, id).height, 56, id)
+                }
+            }
+            // Row 1 is centred on the card; rows 2 and 3, with their spacers, too.
+            const q = key(keyboard, "Q").mapToItem(keyboard, 0, 0).x
+            const p = key(keyboard, "P").mapToItem(keyboard, 0, 0).x + 64
+            fuzzyCompare((q + p) / 2, centre, 1)
+            const a = key(keyboard, "A").mapToItem(keyboard, 0, 0).x
+            const l = key(keyboard, "L").mapToItem(keyboard, 0, 0).x + 64
+            fuzzyCompare((a + l) / 2, centre, 1)
+            const z = key(keyboard, "Z").mapToItem(keyboard, 0, 0).x
+            const confirm = key(keyboard, "confirm").mapToItem(keyboard, 0, 0).x + 64
+            // Row 3 has its spacer (and its gap) on the left only.
+            fuzzyCompare((z - 72 - 8 + confirm) / 2, centre, 1)
+        }
+
         function test_implicitSizeFollowsTheProperties() {
             const keyboard = createKeyboard({ buttonWidth: 50, buttonHeight: 40, keySpacing: 4 })
             compare(keyboard.implicitWidth, 10 * 50 + 9 * 4 + 24)

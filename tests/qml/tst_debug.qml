@@ -167,6 +167,32 @@ Item {
             compare(text.indexOf("\n"), 200000 - 150000 - 1)
         }
 
+        // The log is edited in place, not replaced: what stays of it stays selected, where
+        // a reassigned text would drop the selection (and lay out the whole log again).
+        function test_entriesEditTheLogInPlace_data() {
+            return [
+                { tag: "no limit", maxChars: 0, expected: "first\nsecond\nthird\nfourth" },
+                { tag: "cut at the start", maxChars: 20, expected: "\nsecond\nthird\nfourth" }
+            ]
+        }
+
+        function test_entriesEditTheLogInPlace(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.autoScroll = false
+            c.maxChars = data.maxChars
+            c.append("first")
+            c.append("second")
+            c.append("third")
+            const area = findChild(c, "debugLogArea")
+            const at = area.text.indexOf("second")
+            area.select(at, at + 6)
+            c.append("fourth")
+            compare(logText(c), data.expected)
+            compare(area.selectedText, "second")
+            compare(area.selectionStart, data.expected.indexOf("second"))
+        }
+
         function test_viewFollowsTheNewestEntry() {
             const c = makeConsole(1280, 720)
             show(c)
@@ -200,6 +226,30 @@ Item {
             const area = findChild(c, "debugLogArea")
             compare(area.text, "")
             compare(area.placeholderText, "HTTP 请求/响应会显示在这里…")
+        }
+
+        // The placeholder is drawn in the log's light colour, dimmed, so it reads on the dark panel.
+        function test_placeholderIsLightOnTheDarkPanel() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            const area = findChild(c, "debugLogArea")
+            const p = area.placeholderTextColor
+            compare(p.r, 1)
+            compare(p.g, 1)
+            compare(p.b, 1)
+            verify(p.a > 0.2 && p.a < area.color.a, "alpha " + p.a)
+            // And it is what is drawn: light pixels where the placeholder stands.
+            waitForRendering(area)
+            const image = grabImage(area)
+            let light = 0
+            for (let x = 0; x < Math.min(area.width, 300); x += 2) {
+                for (let y = 0; y < Math.min(area.height, 30); ++y) {
+                    const px = image.pixel(x, y)
+                    if (px.a > 0.1 && px.r > 0.8 && px.g > 0.8 && px.b > 0.8)
+                        ++light
+                }
+            }
+            verify(light > 20, light + " light pixels")
         }
 
         function test_buttons() {

@@ -44,22 +44,26 @@ TestCase {
         return panel
     }
 
-    function shown(value, digits) {
-        return Number(value).toLocaleString(Qt.locale(), 'f', digits)
+    // The test runs under a pinned locale (zh_CN, set by the test's environment), so the
+    // shown numbers are compared with literal texts.
+    function test_localeIsPinned() {
+        compare(Qt.locale().name, "zh_CN")
     }
 
     function test_preferences_data() {
         return [
-            { tag: "jin with two decimals", unit: 0, places: 2, kg: 1.25, unitText: "斤", weight: 2.5, digits: 2 },
-            { tag: "unit absent", unit: undefined, places: undefined, kg: 1.25, unitText: "公斤", weight: 1.25, digits: 0 },
-            { tag: "unit 7", unit: 7, places: 1, kg: 3, unitText: "公斤", weight: 3, digits: 1 },
-            { tag: "unit text abc", unit: "abc", places: 1, kg: 3, unitText: "公斤", weight: 3, digits: 1 },
-            { tag: "unit as text 0", unit: "0", places: undefined, kg: 2, unitText: "斤", weight: 4, digits: 0 },
-            { tag: "places 7", unit: 1, places: 7, kg: 1.5, unitText: "公斤", weight: 1.5, digits: 0 },
-            { tag: "places -1", unit: 1, places: -1, kg: 1.5, unitText: "公斤", weight: 1.5, digits: 0 },
-            { tag: "places text 3", unit: 1, places: "3", kg: 1.5, unitText: "公斤", weight: 1.5, digits: 3 },
-            { tag: "places 6", unit: 1, places: 6, kg: 1.5, unitText: "公斤", weight: 1.5, digits: 6 },
-            { tag: "negative in jin", unit: 0, places: 3, kg: -0.04, unitText: "斤", weight: -0.08, digits: 3 }
+            { tag: "jin with two decimals", unit: 0, places: 2, kg: 1.25, unitText: "斤", weight: 2.5, text: "2.50" },
+            { tag: "unit absent", unit: undefined, places: undefined, kg: 1.25, unitText: "公斤", weight: 1.25, text: "1" },
+            { tag: "unit 7", unit: 7, places: 1, kg: 3, unitText: "公斤", weight: 3, text: "3.0" },
+            { tag: "unit text abc", unit: "abc", places: 1, kg: 3, unitText: "公斤", weight: 3, text: "3.0" },
+            { tag: "unit as text 0", unit: "0", places: undefined, kg: 2, unitText: "斤", weight: 4, text: "4" },
+            { tag: "places 7", unit: 1, places: 7, kg: 1.5, unitText: "公斤", weight: 1.5, text: "2" },
+            { tag: "places -1", unit: 1, places: -1, kg: 1.5, unitText: "公斤", weight: 1.5, text: "2" },
+            { tag: "places text 3", unit: 1, places: "3", kg: 1.5, unitText: "公斤", weight: 1.5, text: "1.500" },
+            { tag: "places 6", unit: 1, places: 6, kg: 1.5, unitText: "公斤", weight: 1.5, text: "1.500000" },
+            { tag: "negative in jin", unit: 0, places: 3, kg: -0.04, unitText: "斤", weight: -0.08, text: "-0.080" },
+            { tag: "grouped thousands", unit: 1, places: 2, kg: 1234.5, unitText: "公斤", weight: 1234.5, text: "1,234.50" },
+            { tag: "overload at 0 decimals", unit: 1, places: 0, kg: 99999.999, unitText: "公斤", weight: 99999.999, text: "100,000" }
         ]
     }
 
@@ -72,27 +76,75 @@ TestCase {
         compare(panel.displayUnitText, data.unitText)
         compare(findChild(panel, "unitLabel").text, data.unitText)
         fuzzyCompare(panel.displayWeight, data.weight, 1e-9)
-        compare(findChild(panel, "valueLabel").text, shown(data.weight, data.digits))
+        compare(findChild(panel, "valueLabel").text, data.text)
     }
 
     function test_fractionDigitsIsTheFallback() {
         SettingsStore.setValue(Def.scaleDecimalPlaces, 9)
         const panel = makePanel({ weightValue: 1, fractionDigits: 2 })
-        compare(findChild(panel, "valueLabel").text, shown(1, 2))
+        compare(findChild(panel, "valueLabel").text, "1.00")
         SettingsStore.remove(Def.scaleDecimalPlaces)
-        compare(findChild(panel, "valueLabel").text, shown(1, 2))
+        compare(findChild(panel, "valueLabel").text, "1.00")
     }
 
     function test_settingsChangeShowsAtOnce() {
         const panel = makePanel({ weightValue: 1.5 })
-        compare(findChild(panel, "valueLabel").text, shown(1.5, 0))
+        compare(findChild(panel, "valueLabel").text, "2")
         SettingsStore.setValue(Def.scaleDecimalPlaces, 2)
-        compare(findChild(panel, "valueLabel").text, shown(1.5, 2))
+        compare(findChild(panel, "valueLabel").text, "1.50")
         SettingsStore.setValue(Def.weightUnit, 0)
         compare(panel.displayUnitText, "斤")
-        compare(findChild(panel, "valueLabel").text, shown(3, 2))
+        compare(findChild(panel, "valueLabel").text, "3.00")
         SettingsStore.remove(Def.weightUnit)
         compare(panel.displayUnitText, "公斤")
+    }
+
+    // A clear of the store is one announcement with an empty key: both settings fall back.
+    function test_clearOfTheStoreShowsTheDefaults() {
+        SettingsStore.setValue(Def.weightUnit, 0)
+        SettingsStore.setValue(Def.scaleDecimalPlaces, 3)
+        const panel = makePanel({ weightValue: 1.5 })
+        compare(panel.displayUnitText, "斤")
+        compare(findChild(panel, "valueLabel").text, "3.000")
+        SettingsStore.clear()
+        compare(panel.displayUnitText, "公斤")
+        compare(findChild(panel, "unitLabel").text, "公斤")
+        compare(findChild(panel, "valueLabel").text, "2")
+    }
+
+    // The number stays inside its cell's 1-pixel frame, however long it is; a short one
+    // keeps the full size.
+    function test_numberFitsItsCell_data() {
+        return [
+            { tag: "short", kg: 5.2, places: 1, mustShrink: false },
+            { tag: "overload at 0 decimals", kg: 99999.999, places: 0, mustShrink: false },
+            { tag: "overload at 6 decimals", kg: 99999.999, places: 6, mustShrink: true },
+            { tag: "overload in jin at 3 decimals", kg: 99999.999, places: 3, unit: 0, mustShrink: true }
+        ]
+    }
+
+    function test_numberFitsItsCell(data) {
+        SettingsStore.setValue(Def.weightUnit, data.unit === undefined ? 1 : data.unit)
+        SettingsStore.setValue(Def.scaleDecimalPlaces, data.places)
+        // As wide as on the scenario pages in a 1280-pixel window.
+        const panel = makePanel({ weightValue: data.kg, width: 470 })
+        const label = findChild(panel, "valueLabel")
+        const cell = label.parent
+        waitForRendering(panel)
+        const left = label.mapToItem(cell, (label.width - label.paintedWidth) / 2, 0).x
+        verify(left >= 1, "starts at " + left + " in a cell of " + cell.width)
+        verify(left + label.paintedWidth <= cell.width - 1, "ends at " + (left + label.paintedWidth) + " in a cell of " + cell.width)
+        verify(label.paintedHeight <= cell.height - 2)
+        // What the number takes at the full 52 pixels.
+        const full = Qt.createQmlObject("import QtQuick; TextMetrics { font.bold: true; font.pixelSize: 52 }", panel)
+        full.text = label.text
+        const tooWide = full.advanceWidth > cell.width - 4
+        if (data.mustShrink)
+            verify(tooWide, "the case needs a number wider than its cell")
+        if (tooWide)
+            verify(label.paintedWidth < full.advanceWidth)
+        else
+            fuzzyCompare(label.paintedWidth, full.advanceWidth, 2)
     }
 
     function test_otherKeysChangeNothing() {

@@ -143,8 +143,8 @@ QStringList ScriptHarness::debugBlocks()
     return eval(QStringLiteral("root.blocks")).toStringList();
 }
 
-BackendProcess::BackendProcess(const QString &dataFile)
-    : m_dataFile(dataFile)
+BackendProcess::BackendProcess(const QString &dataFile, const QStringList &extraArguments)
+    : m_dataFile(dataFile), m_extraArguments(extraArguments)
 {
 }
 
@@ -157,7 +157,8 @@ bool BackendProcess::start(QString *error)
 {
     const QString program = TestSupport::buildDir() + QStringLiteral("/kelmor-backend");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataFile});
+    m_process.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataFile}
+                                 + m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         *error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
         return false;

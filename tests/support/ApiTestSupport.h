@@ -83,7 +83,8 @@ private:
 class BackendProcess
 {
 public:
-    explicit BackendProcess(const QString &dataFile);
+    // extraArguments go after --port and --data (e.g. {"--stocked-goods", "3000"}).
+    explicit BackendProcess(const QString &dataFile, const QStringList &extraArguments = {});
     ~BackendProcess();
     bool start(QString *error);
     void stop();
@@ -91,6 +92,7 @@ public:
 
 private:
     QString m_dataFile;
+    QStringList m_extraArguments;
     QProcess m_process;
     QString m_baseUrl;
 };

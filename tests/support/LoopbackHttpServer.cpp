@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString methodName(QHttpServerRequest::Method method)
@@ -129,7 +131,9 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QAbstractHttpServer(pa
     });
     route(QStringLiteral("/head"), [](const Received &) {
         R out;
-        out.headers = {{"Content-Type", "text/html"}, {"Content-Length", "0"}};
+        // The length of the body a GET would get; a HEAD answer carries none, and a client
+        // that waits for those bytes hangs.
+        out.headers = {{"Content-Type", "text/html"}, {"Content-Length", "1234"}};
         return out;
     });
     route(QStringLiteral("/nolength"), [](const Received &) {
@@ -236,6 +240,10 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
         socket->abort();
         return true;
     }
+    if (out.hold) {
+        m_held.append(Held{ QPointer<QTcpSocket>(socket), in.method, out, in.path });
+        return true;
+    }
     if (out.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
         const QString method = in.method;
@@ -247,6 +255,35 @@ bool LoopbackHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     write(socket, in.method, out);
     return true;
+}
+
+int LoopbackHttpServer::releaseHeld(const QString &path)
+{
+    QList<Held> held;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (path.isEmpty() || it->path == path) {
+            held << *it;
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    int sent = 0;
+    for (const Held &h : held) {
+        if (h.socket) {
+            write(h.socket, h.method, h.response);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+int LoopbackHttpServer::heldCount(const QString &path) const
+{
+    int count = 0;
+    for (const Held &h : m_held)
+        count += (path.isEmpty() || h.path == path) ? 1 : 0;
+    return count;
 }
 
 void LoopbackHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 #include <QUrlQuery>
 
@@ -21,11 +23,14 @@
 //   /malformed            200 application/json with a broken JSON text
 //   /empty                200 with an empty body; /nocontent 204
 //   /drop                 closes the connection without an answer
-//   /head                 200 with just Content-Type text/html and Content-Length 0
+//   /head                 200 with just Content-Type text/html and Content-Length 1234 (no body
+//                         follows a HEAD)
 //   /nolength             200 "abcdef" without Content-Length, closed after the body
 //   /file                 the resource set by setResource, with ETag and "bytes=N-" ranges
 //                         (If-Range honoured); ?cut=N sends N body bytes then closes;
 //                         ?norange=1 ignores Range
+// A route's answer with `hold` set waits until releaseHeld(), for tests of what a client does
+// while its request is in flight.
 class LoopbackHttpServer : public QAbstractHttpServer
 {
 public:
@@ -50,6 +55,7 @@ public:
         bool drop = false;       // close the connection without an answer
         qint64 cutAfter = -1;    // send only this many body bytes, then close
         bool noLength = false;   // no Content-Length: the body ends when the connection closes
+        bool hold = false;       // keep the answer until releaseHeld()
     };
     using Handler = std::function<Response(const Received &)>;
 
@@ -63,6 +69,10 @@ public:
     // Answers every path without a route of its own (instead of 404).
     void setFallback(Handler handler) { m_fallback = std::move(handler); }
     void setResource(const QByteArray &data, const QByteArray &eTag);
+    // Sends the answers kept back by Response::hold, oldest first, for one path or (empty
+    // path) all; returns how many were sent.
+    int releaseHeld(const QString &path = QString());
+    int heldCount(const QString &path = QString()) const;
 
     QList<Received> received() const;
     QList<Received> received(const QString &path) const;
@@ -85,4 +95,12 @@ private:
     QByteArray m_eTag;
     mutable QMutex m_mutex;
     QList<Received> m_received;
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        QString method;
+        Response response;
+        QString path;
+    };
+    QList<Held> m_held;
 };

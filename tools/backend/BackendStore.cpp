@@ -121,7 +121,7 @@ QByteArray BackendStore::passwordHash(const QString &passwordDigest, const QByte
                                               kPbkdf2Iterations, 32);
 }
 
-bool BackendStore::seedIfEmpty(const QString &demoPhone, const QString &demoPassword, QString *error)
+bool BackendStore::seedIfEmpty(const QString &demoPhone, const QString &demoPassword, QString *error, int stockedGoods)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     {
@@ -164,17 +164,21 @@ bool BackendStore::seedIfEmpty(const QString &demoPhone, const QString &demoPass
     if (!q.exec())
         return fail(q);
 
-    const QList<SeedData::Product> goods = SeedData::products();
+    const int stocked = stockedGoods < 0 ? SeedData::stockedProductCount() : stockedGoods;
+    const QList<SeedData::Product> goods = SeedData::products(
+        stockedGoods < 0 ? SeedData::baseProductCount() : stocked + SeedData::kUnstockedProductCount);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (int i = 0; i < goods.size(); ++i) {
         const SeedData::Product &p = goods.at(i);
         const qint64 id = i + 1;
-        const QString image = QStringLiteral("product-%1").arg(id);
-        q.prepare(QStringLiteral("INSERT INTO images (name, png) VALUES (?, ?)"));
-        q.addBindValue(image);
-        q.addBindValue(SeedData::productImagePng(p.imageSeed * 3 + i / 52));
-        if (!q.exec())
-            return fail(q);
+        const QString image = QStringLiteral("product-%1").arg(p.imageOf + 1);
+        if (p.imageOf == i) {
+            q.prepare(QStringLiteral("INSERT INTO images (name, png) VALUES (?, ?)"));
+            q.addBindValue(image);
+            q.addBindValue(SeedData::productImagePng(p.imageSeed * 3 + i / 52));
+            if (!q.exec())
+                return fail(q);
+        }
         q.prepare(QStringLiteral("INSERT INTO products (id, name, pinyin, initials, unit_type, unit_price, code,"
                                  " barcode, image) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(id);
@@ -188,7 +192,7 @@ bool BackendStore::seedIfEmpty(const QString &demoPhone, const QString &demoPass
         q.addBindValue(image);
         if (!q.exec())
             return fail(q);
-        if (i < SeedData::stockedProductCount()) {
+        if (i < stocked) {
             q.prepare(QStringLiteral("INSERT INTO stock (product_id, quantity_milli, custom, updated_at)"
                                      " VALUES (?, ?, ?, ?)"));
             q.addBindValue(id);

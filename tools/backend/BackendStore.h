@@ -33,8 +33,9 @@ public:
 
     bool open(const QString &path, QString *error);
     // Fills an empty file with the demo operator, the goods and their stock; a file that
-    // was seeded before is left as it is.
-    bool seedIfEmpty(const QString &demoPhone, const QString &demoPassword, QString *error);
+    // was seeded before is left as it is. stockedGoods < 0: the standard goods, all but ten
+    // stocked; otherwise that many stocked goods and ten more without stock.
+    bool seedIfEmpty(const QString &demoPhone, const QString &demoPassword, QString *error, int stockedGoods = -1);
 
     // Absolute address under which pictures are served, e.g. http://127.0.0.1:8001/v1/images/
     void setImageBaseUrl(const QString &url) { m_imageBaseUrl = url; }

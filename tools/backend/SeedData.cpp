@@ -82,7 +82,12 @@ QByteArray toPng(const QImage &image)
 
 } // namespace
 
-QList<Product> products()
+int baseProductCount()
+{
+    return int(std::size(kBase) * std::size(kVariants));
+}
+
+QList<Product> products(int count)
 {
     QList<Product> out;
     int n = 0;
@@ -100,15 +105,26 @@ QList<Product> products()
             p.code = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
             p.barcode = QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0'));
             p.imageSeed = int(&b - kBase);
+            p.imageOf = n - 1;
             out.append(p);
         }
+    }
+    const int base = int(out.size());
+    for (int i = base; i < count; ++i) {
+        Product p = out.at(i % base);
+        ++n;
+        p.name += QString::number(i / base + 1);
+        p.code = QStringLiteral("P%1").arg(n, 4, 10, QLatin1Char('0'));
+        p.barcode = QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0'));
+        p.imageOf = i % base;
+        out.append(p);
     }
     return out;
 }
 
 int stockedProductCount()
 {
-    return int(std::size(kBase) * std::size(kVariants)) - 10;
+    return baseProductCount() - kUnstockedProductCount;
 }
 
 QByteArray productImagePng(int seed)

@@ -1,5 +1,5 @@
 // kelmor-backend: the backend stand-in for development and tests.
-//   kelmor-backend --port N --data FILE.sqlite [--demo-phone P] [--demo-password W]
+//   kelmor-backend --port N --data FILE.sqlite [--demo-phone P] [--demo-password W] [--stocked-goods N]
 // Listens on 127.0.0.1 only. Port 0 picks a free port; the chosen one is printed as
 // "listening on http://127.0.0.1:<port>/v1".
 #include "BackendServer.h"
@@ -27,7 +27,12 @@ int main(int argc, char *argv[])
     QCommandLineOption passwordOption(QStringLiteral("demo-password"),
                                       QStringLiteral("Password of the demo operator."), QStringLiteral("PASSWORD"),
                                       QStringLiteral("kelmor123"));
-    parser.addOptions({portOption, dataOption, phoneOption, passwordOption});
+    // Also only for a new data file: that many stocked goods (and ten without stock) instead
+    // of the standard goods, for trying and measuring long stock lists.
+    QCommandLineOption stockedOption(QStringLiteral("stocked-goods"),
+                                     QStringLiteral("Seed a new data file with N stocked goods (and ten without stock)."),
+                                     QStringLiteral("N"));
+    parser.addOptions({portOption, dataOption, phoneOption, passwordOption, stockedOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -43,10 +48,20 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    int stockedGoods = -1;
+    if (parser.isSet(stockedOption)) {
+        bool ok = false;
+        stockedGoods = parser.value(stockedOption).toInt(&ok);
+        if (!ok || stockedGoods < 0 || stockedGoods > 100000) {
+            err << "kelmor-backend: --stocked-goods needs a number from 0 to 100000\n";
+            return 2;
+        }
+    }
+
     BackendStore store;
     QString error;
     if (!store.open(parser.value(dataOption), &error)
-        || !store.seedIfEmpty(parser.value(phoneOption), parser.value(passwordOption), &error)) {
+        || !store.seedIfEmpty(parser.value(phoneOption), parser.value(passwordOption), &error, stockedGoods)) {
         err << "kelmor-backend: cannot use " << parser.value(dataOption) << ": " << error << "\n";
         return 1;
     }

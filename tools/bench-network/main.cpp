@@ -1,5 +1,8 @@
 // Requests per second and median latency of Network and of a plain QNetworkAccessManager against
-// the same loopback server in the same run, with 1 and 16 requests in flight.
+// the same loopback server in the same run, with 1 and 16 requests in flight. Each figure is
+// taken in four rounds whose order alternates (Network first, then the plain client first, ...),
+// and the plain client gets one connection per request in flight, as Network opens one per
+// request (one manager alone would hold at most six connections to the host).
 #include "LoopbackHttpServer.h"
 #include "Network.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,38 +28,57 @@ struct Figures
     int failures = 0;
 };
 
-// Keeps `inFlight` requests running until `total` have finished; start(done) begins one request
-// and calls done(ok) on the GUI thread when it ends.
-Figures measure(int total, int inFlight, const std::function<void(std::function<void(bool)>)> &start)
+struct Round
 {
     std::vector<double> latencies;
-    latencies.reserve(total);
+    double seconds = 0;
+    int failures = 0;
+};
+
+// Keeps `inFlight` requests running until `total` have finished; start(slot, done) begins one
+// request for the given slot (0 .. inFlight-1) and calls done(ok) on the GUI thread when it ends.
+Round measure(int total, int inFlight, const std::function<void(int, std::function<void(bool)>)> &start)
+{
+    Round round;
+    round.latencies.reserve(total);
     int started = 0;
     int finished = 0;
-    int failures = 0;
     QEventLoop loop;
     QElapsedTimer wall;
-    std::function<void()> launch = [&] {
+    std::function<void(int)> launch = [&](int slot) {
         ++started;
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        start([&, clock](bool ok) {
-            latencies.push_back(clock->nsecsElapsed() / 1e6);
+        start(slot, [&, clock, slot](bool ok) {
+            round.latencies.push_back(clock->nsecsElapsed() / 1e6);
             if (!ok)
-                ++failures;
+                ++round.failures;
             if (++finished == total)
                 loop.quit();
             else if (started < total)
-                launch();
+                launch(slot);
         });
     };
     wall.start();
     for (int i = 0; i < inFlight && started < total; ++i)
-        launch();
+        launch(i);
     loop.exec();
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
-    return {total / seconds, latencies[latencies.size() / 2], failures};
+    round.seconds = wall.nsecsElapsed() / 1e9;
+    return round;
+}
+
+Figures combine(const std::vector<Round> &rounds)
+{
+    std::vector<double> all;
+    double seconds = 0;
+    int failures = 0;
+    for (const Round &r : rounds) {
+        all.insert(all.end(), r.latencies.begin(), r.latencies.end());
+        seconds += r.seconds;
+        failures += r.failures;
+    }
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    return {all.size() / seconds, all[all.size() / 2], failures};
 }
 
 } // namespace
@@ -76,7 +99,7 @@ int main(int argc, char **argv)
     const QString url = server->url(QStringLiteral("/empty"));
 
     Network *network = Network::create(nullptr, nullptr);
-    auto viaNetwork = [&](std::function<void(bool)> done) {
+    auto viaNetwork = [&](int, std::function<void(bool)> done) {
         auto *callable = new NetworkCallable;
         QObject::connect(callable, &NetworkCallable::success, callable, [callable, done] {
             done(true);
@@ -88,28 +111,50 @@ int main(int argc, char **argv)
         });
         network->get(url)->setRetry(1)->go(callable);
     };
-    QNetworkAccessManager manager;
-    auto viaManager = [&](std::function<void(bool)> done) {
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    // One manager per slot: each keeps its one connection, so the plain client has as many
+    // connections in flight as requests, like Network.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    auto viaManager = [&](int slot, std::function<void(bool)> done) {
+        QNetworkReply *reply = managers[size_t(slot)]->get(QNetworkRequest(QUrl(url)));
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
             done(reply->error() == QNetworkReply::NoError);
             reply->deleteLater();
         });
     };
+    auto useManagers = [&](int count) {
+        managers.clear();
+        for (int i = 0; i < count; ++i)
+            managers.push_back(std::make_unique<QNetworkAccessManager>());
+    };
 
+    useManagers(4);
     measure(100, 4, viaNetwork); // warm up both paths
     measure(100, 4, viaManager);
-    std::printf("%d small GETs per run, loopback server on its own thread\n", total);
+    const int rounds = 4;
+    std::printf("%d small GETs per client and figure, in %d rounds of alternating order; loopback server on its own thread\n",
+                total, rounds);
     std::printf("%-9s %-24s %12s %12s %9s\n", "in flight", "client", "requests/s", "median ms", "failures");
     for (const int inFlight : {1, 16}) {
-        const Figures net = measure(total, inFlight, viaNetwork);
-        const Figures plain = measure(total, inFlight, viaManager);
-        std::printf("%-9d %-24s %12.0f %12.3f %9d\n", inFlight, "Network", net.perSecond, net.medianMs, net.failures);
-        std::printf("%-9d %-24s %12.0f %12.3f %9d\n", inFlight, "QNetworkAccessManager", plain.perSecond, plain.medianMs, plain.failures);
-        std::printf("%-9d %-24s %12.2f %12.2f\n", inFlight, "ratio Network/plain", net.perSecond / plain.perSecond,
-                    net.medianMs / plain.medianMs);
+        useManagers(inFlight);
+        std::vector<Round> net, plain;
+        for (int r = 0; r < rounds; ++r) {
+            const int n = total / rounds;
+            if (r % 2 == 0) {
+                net.push_back(measure(n, inFlight, viaNetwork));
+                plain.push_back(measure(n, inFlight, viaManager));
+            } else {
+                plain.push_back(measure(n, inFlight, viaManager));
+                net.push_back(measure(n, inFlight, viaNetwork));
+            }
+        }
+        const Figures a = combine(net), b = combine(plain);
+        std::printf("%-9d %-24s %12.0f %12.3f %9d\n", inFlight, "Network", a.perSecond, a.medianMs, a.failures);
+        std::printf("%-9d %-24s %12.0f %12.3f %9d\n", inFlight, "QNetworkAccessManager", b.perSecond, b.medianMs, b.failures);
+        std::printf("%-9d %-24s %12.2f %12.2f\n", inFlight, "ratio Network/plain", a.perSecond / b.perSecond,
+                    a.medianMs / b.medianMs);
     }
     std::fflush(stdout);
+    managers.clear();
 
     network->shutdown();
     QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);

@@ -1,29 +1,55 @@
-// kelmor-bench-startup [--runs N]
+// kelmor-bench-startup [--runs N] [--shot FILE.png]
 //
-// Starts itself N times as "home" (the program's own start-up, then the home page as after a
-// sign-in) and N times as "bare" (one empty 1280x720 Qt Quick window), alternating, and
-// takes from each child the time from its start to the first frame and its resident memory
-// at that frame. Prints the medians and the ratios home/bare.
+// Starts itself N times in each of three modes, interleaved with the order rotating from run
+// to run, and medians what each child reports:
+//   program  the program's own start-up against the backend stand-in (started once, on a free
+//            port): the first frame of the sign-in page (the page on the stack whose route is
+//            "/login"); then the sign-in call through the request layer, as the sign-in page
+//            makes it, storing the reply and navigating to "/home"; from the call's answer (its
+//            promise settling) to the first frame after the push began, and to the first frame
+//            in which the home page has settled in place (the stack's transition has ended);
+//            resident memory at the sign-in frame and at the settled frame;
+//   stack    a window of the same stack and nothing of the program: Quick Controls with the
+//            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
+//   bare     one empty 1280x720 Qt Quick window.
+// Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. --shot runs one program child
+// that saves the window at the settled frame.
+//
+// kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
+// streaming 10 frames a second on the saved port and an animation that asks for every
+// frame; prints the longest interval between frames over SECONDS and what ran inside it
+// (a port poll of the serial manager, a weight update, or neither).
 #include "Startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
+
+const char *const kPhone = "13800138000";
+const char *const kPassword = "kelmor123";
 
 qint64 monotonicNs()
 {
@@ -44,27 +70,254 @@ qint64 residentKb()
     return -1;
 }
 
-// Reports the first frame the window shows once `ready` holds, then ends the child.
-void reportFirstFrame(QQuickWindow *window, std::function<bool()> ready)
+void say(const QByteArray &line)
 {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, ready] {
-        if (!ready())
-            return;
-        std::printf("frame %lld rss %lld\n", monotonicNs(), residentKb());
-        std::fflush(stdout);
-        QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    });
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
 }
 
-int runChild(int argc, char **argv, bool home)
+// The request layer's answer reaches the child through this object.
+class Probe : public QObject
 {
-    QGuiApplication app(argc, argv);
+    Q_OBJECT
+public:
+    std::function<void()> onAnswer;
+    Q_INVOKABLE void answered()
+    {
+        if (onAnswer)
+            onAnswer();
+    }
+    Q_INVOKABLE void failed(const QString &why)
+    {
+        std::fprintf(stderr, "bench-startup: sign-in failed: %s\n", qPrintable(why));
+        QCoreApplication::exit(4);
+    }
+};
+
+QVariant evaluate(QObject *scope, const QString &expression)
+{
+    QQmlExpression e(qmlContext(scope), scope, expression);
+    const QVariant v = e.evaluate();
+    if (e.hasError())
+        std::fprintf(stderr, "bench-startup: %s\n", qPrintable(e.error().toString()));
+    return v;
+}
+
+QString currentRoute(QObject *stack)
+{
+    auto *page = stack ? qvariant_cast<QObject *>(stack->property("currentItem")) : nullptr;
+    return page ? page->property("_route").toString() : QString();
+}
+
+int runProgram(QGuiApplication &app, const QString &shot)
+{
     QQmlApplicationEngine engine;
-    if (home) {
-        Kelmor::setApplicationIdentity();
-        Kelmor::exitOnCreationFailure(engine, app);
-        Kelmor::loadRoot(engine);
+    Probe probe;
+    engine.rootContext()->setContextProperty(QStringLiteral("benchProbe"), &probe);
+    Kelmor::setApplicationIdentity();
+    Kelmor::exitOnCreationFailure(engine, app);
+    Kelmor::loadRoot(engine);
+    if (engine.rootObjects().isEmpty())
+        return 2;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject *stack = window ? window->findChild<QObject *>(QStringLiteral("stack")) : nullptr;
+    if (!stack)
+        return 2;
+
+    enum { SignIn, Answer, PushFrame, Settled, Done } state = SignIn;
+    qint64 answerNs = 0;
+    // The sign-in page's own steps after a successful sign-in: store the reply, hand the
+    // token to the request layer, navigate.
+    const QString signIn = QStringLiteral(
+        "Api.configure({ baseUrl: Def.apiBaseUrl, token: '' });"
+        "Api.user.signIn(stack, { phoneNumber: '%1', password: '%2' }).then(function (r) {"
+        "  benchProbe.answered();"
+        "  function t(v) { return v === undefined || v === null ? '' : String(v) }"
+        "  SettingsStore.setValue(Def.userAvatarUrl, t(r.AvatarUrl));"
+        "  SettingsStore.setValue(Def.userNickName, t(r.NickName));"
+        "  SettingsStore.setValue(Def.userPhoneNumber, t(r.PhoneNumber));"
+        "  SettingsStore.setValue(Def.userToken, t(r.Token));"
+        "  Api.configure({ token: t(r.Token) });"
+        "  Router.navigate('/home');"
+        "}, function (e) { benchProbe.failed(JSON.stringify(e)) })")
+                                 .arg(QLatin1String(kPhone), QLatin1String(kPassword));
+    probe.onAnswer = [&] {
+        answerNs = monotonicNs();
+        state = PushFrame;
+    };
+    // The frame after the transition's last step may need asking for.
+    QObject::connect(stack, SIGNAL(busyChanged()), window, SLOT(requestUpdate()));
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = monotonicNs();
+        switch (state) {
+        case SignIn:
+            if (currentRoute(stack) != QLatin1String("/login"))
+                return;
+            say("signin " + QByteArray::number(now) + ' ' + QByteArray::number(residentKb()));
+            state = Answer;
+            QTimer::singleShot(0, window, [&] { evaluate(stack, signIn); });
+            return;
+        case Answer:
+            return;
+        case PushFrame:
+            if (currentRoute(stack) != QLatin1String("/home"))
+                return;
+            say("answer " + QByteArray::number(answerNs));
+            say("pushframe " + QByteArray::number(now));
+            state = Settled;
+            [[fallthrough]];
+        case Settled:
+            if (stack->property("busy").toBool())
+                return;
+            say("settled " + QByteArray::number(now) + ' ' + QByteArray::number(residentKb()));
+            say("transition " + evaluate(stack, QStringLiteral(
+                    "(function longest(a) { var m = 0; if (!a) return 0;"
+                    "  if (a.duration !== undefined && a.duration > 0) m = a.duration;"
+                    "  var list = a.animations || [];"
+                    "  for (var i = 0; i < list.length; ++i) m = Math.max(m, longest(list[i]));"
+                    "  return m })(stack.pushEnter)")).toString().toUtf8());
+            state = Done;
+            if (!shot.isEmpty())
+                window->grabWindow().save(shot);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        case Done:
+            return;
+        }
+    });
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
+
+int runStreaming(QGuiApplication &app, const QString &scalePath, int seconds)
+{
+    QQmlApplicationEngine engine;
+    Probe probe;
+    engine.rootContext()->setContextProperty(QStringLiteral("benchProbe"), &probe);
+    Kelmor::setApplicationIdentity();
+    Kelmor::exitOnCreationFailure(engine, app);
+    Kelmor::loadRoot(engine);
+    if (engine.rootObjects().isEmpty())
+        return 2;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject *stack = window ? window->findChild<QObject *>(QStringLiteral("stack")) : nullptr;
+    if (!stack)
+        return 2;
+    // The port the home page connects by itself after the sign-in.
+    evaluate(stack, QStringLiteral("SettingsStore.setValue('serial/portName', '%1');"
+                                   "SettingsStore.setValue('serial/baudRate', 115200);"
+                                   "Router.navigate('/home')").arg(scalePath));
+    // Something on screen that changes every frame, so that every frame is drawn.
+    evaluate(stack, QStringLiteral(
+        "Qt.createQmlObject('import QtQuick; Rectangle { width: 4; height: 4; z: 20000;"
+        " NumberAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }',"
+        " stack.parent)"));
+
+    std::vector<qint64> frames, polls, updates;
+    frames.reserve(size_t(seconds) * 200);
+    QMutex framesLock;
+    bool recording = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = monotonicNs();
+        QMutexLocker lock(&framesLock);
+        if (recording)
+            frames.push_back(now);
+    }, Qt::DirectConnection);
+
+    QObject *manager = nullptr;
+    QTimer ticker;
+    ticker.setInterval(200);
+    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+        if (manager)
+            return;
+        QObject *home = qvariant_cast<QObject *>(stack->property("currentItem"));
+        manager = home && !stack->property("busy").toBool()
+            ? home->findChild<QObject *>(QStringLiteral("serialPortManager")) : nullptr;
+        if (!manager || !manager->property("isConnected").toBool()) {
+            manager = nullptr;
+            return;
+        }
+        ticker.stop();
+        // The manager's own port-list timer and its received text, timed as they fire.
+        if (QTimer *poll = manager->findChild<QTimer *>())
+            QObject::connect(poll, &QTimer::timeout, &app, [&] { polls.push_back(monotonicNs()); });
+        QObject::connect(manager, SIGNAL(receivedDataChanged()), &probe, SLOT(answered()));
+        probe.onAnswer = [&] { updates.push_back(monotonicNs()); };
+        {
+            QMutexLocker lock(&framesLock);
+            recording = true;
+        }
+        QTimer::singleShot(seconds * 1000, &app, [&] {
+            {
+                QMutexLocker lock(&framesLock);
+                recording = false;
+            }
+            qint64 longest = 0, at = 0;
+            int over = 0;
+            for (size_t i = 1; i < frames.size(); ++i) {
+                const qint64 gap = frames[i] - frames[i - 1];
+                if (gap > 33000000)
+                    ++over;
+                if (gap > longest) {
+                    longest = gap;
+                    at = frames[i];
+                }
+            }
+            auto inside = [&](const std::vector<qint64> &events, qint64 from, qint64 to) {
+                return std::any_of(events.begin(), events.end(), [&](qint64 t) { return t >= from && t <= to; });
+            };
+            // Cause of the longest gap, and of every gap over 33 ms: a poll fired inside it.
+            int overWithPoll = 0;
+            for (size_t i = 1; i < frames.size(); ++i) {
+                if (frames[i] - frames[i - 1] > 33000000 && inside(polls, frames[i - 1], frames[i]))
+                    ++overWithPoll;
+            }
+            QStringList cause;
+            if (inside(polls, at - longest, at))
+                cause << QStringLiteral("port poll");
+            if (inside(updates, at - longest, at))
+                cause << QStringLiteral("weight update");
+            if (cause.isEmpty())
+                cause << QStringLiteral("neither a poll nor a weight update");
+            std::printf("frames %zu polls %zu weight updates %zu\n", frames.size(), polls.size(), updates.size());
+            std::printf("median interval %.1f ms\n", [&] {
+                std::vector<qint64> gaps;
+                for (size_t i = 1; i < frames.size(); ++i)
+                    gaps.push_back(frames[i] - frames[i - 1]);
+                if (gaps.empty())
+                    return 0.0;
+                std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+                return gaps[gaps.size() / 2] / 1e6;
+            }());
+            std::printf("longest interval %.1f ms (%s)\n", longest / 1e6, qPrintable(cause.join(QStringLiteral(", "))));
+            std::printf("intervals over 33 ms: %d, of which with a port poll inside: %d\n", over, overWithPoll);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    ticker.start();
+    QTimer::singleShot((seconds + 60) * 1000, &app, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
+
+int runReference(QGuiApplication &app, bool sameStack)
+{
+    QQmlApplicationEngine engine;
+    if (sameStack) {
+        // What every program window of this stack carries before any page of its own.
+        engine.loadData("import QtQuick\n"
+                        "import QtQuick.Controls\n"
+                        "import QtQuick.Controls.Material\n"
+                        "import Qt5Compat.GraphicalEffects\n"
+                        "ApplicationWindow {\n"
+                        "  width: 1280; height: 720; visible: true\n"
+                        "  color: Material.background\n"
+                        "  Label { x: 40; y: 40; text: \"智能称重 请登录\"; font.family: \"Noto Sans CJK SC\";"
+                        "    font.pixelSize: 24; color: Material.foreground }\n"
+                        "  Rectangle { id: picture; x: 40; y: 100; width: 40; height: 40; color: Material.accent; visible: false }\n"
+                        "  Rectangle { id: round; x: 40; y: 100; width: 40; height: 40; radius: 20; visible: false }\n"
+                        "  OpacityMask { x: 40; y: 100; width: 40; height: 40; source: picture; maskSource: round }\n"
+                        "}\n");
     } else {
         engine.loadData("import QtQuick\nWindow { width: 1280; height: 720; visible: true }\n");
     }
@@ -73,49 +326,58 @@ int runChild(int argc, char **argv, bool home)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         return 2;
-    if (home) {
-        // As the sign-in page does after a successful sign-in.
-        QQmlExpression(qmlContext(window), window, QStringLiteral("Router.navigate('/home', {})")).evaluate();
-        QObject *stack = window->findChild<QObject *>(QStringLiteral("stack"));
-        reportFirstFrame(window, [stack] {
-            auto *page = stack ? qvariant_cast<QObject *>(stack->property("currentItem")) : nullptr;
-            return page && page->objectName() == QLatin1String("homePage");
-        });
-    } else {
-        reportFirstFrame(window, [] { return true; });
-    }
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+        say("frame " + QByteArray::number(monotonicNs()) + ' ' + QByteArray::number(residentKb()));
+        QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    });
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
     return app.exec();
 }
 
 struct Sample {
-    double ms = 0;
-    double rssMb = 0;
+    double firstMs = 0;     // process start to the first frame (sign-in page or reference)
+    double firstRssMb = 0;
+    double pushMs = 0;      // answer to the first frame after the push began
+    double settledMs = 0;   // answer to the first frame with the home page in place
+    double settledRssMb = 0;
+    double transitionMs = 0;
 };
 
-bool runOnce(const QString &self, const QString &mode, const QString &configHome, Sample *out)
+bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment &env, Sample *out,
+             const QString &shot = QString())
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // A settings folder of its own: no saved port, no saved scenario, nothing of the user's.
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args { QStringLiteral("--child"), mode };
+    if (!shot.isEmpty())
+        args << shot;
     const qint64 started = monotonicNs();
-    child.start(self, { QStringLiteral("--child"), mode });
+    child.start(self, args);
     if (!child.waitForFinished(90000) || child.exitCode() != 0)
         return false;
+    qint64 answer = 0;
+    bool complete = false;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() == 4 && f[0] == "frame") {
-            out->ms = double(f[1].toLongLong() - started) / 1e6;
-            out->rssMb = double(f[3].toLongLong()) / 1024.0;
-            return true;
+        if (f.size() == 3 && (f[0] == "frame" || f[0] == "signin")) {
+            out->firstMs = double(f[1].toLongLong() - started) / 1e6;
+            out->firstRssMb = double(f[2].toLongLong()) / 1024.0;
+            complete = f[0] == "frame";
+        } else if (f.size() == 2 && f[0] == "answer") {
+            answer = f[1].toLongLong();
+        } else if (f.size() == 2 && f[0] == "pushframe") {
+            out->pushMs = double(f[1].toLongLong() - answer) / 1e6;
+        } else if (f.size() == 3 && f[0] == "settled") {
+            out->settledMs = double(f[1].toLongLong() - answer) / 1e6;
+            out->settledRssMb = double(f[2].toLongLong()) / 1024.0;
+            complete = true;
+        } else if (f.size() == 2 && f[0] == "transition") {
+            out->transitionMs = f[1].toDouble();
         }
     }
-    return false;
+    return complete;
 }
 
 double median(QList<double> v)
@@ -125,37 +387,151 @@ double median(QList<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The backend stand-in beside this program, on a free port with data of its own.
+bool startBackend(QProcess &backend, const QString &dataDir, QString *baseUrl)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kelmor-backend"));
+    backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    backend.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                            QDir(dataDir).filePath(QStringLiteral("backend.sqlite"))});
+    if (!backend.waitForStarted(10000))
+        return false;
+    const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)"));
+    QByteArray seen;
+    while (backend.waitForReadyRead(30000)) {
+        seen += backend.readAllStandardOutput();
+        const auto m = listening.match(QString::fromUtf8(seen));
+        if (m.hasMatch()) {
+            *baseUrl = m.captured(1);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, std::strcmp(argv[2], "home") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        QGuiApplication app(argc, argv);
+        if (std::strcmp(argv[2], "program") == 0)
+            return runProgram(app, argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        if (std::strcmp(argv[2], "streaming") == 0 && argc >= 5)
+            return runStreaming(app, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+        return runReference(app, std::strcmp(argv[2], "stack") == 0);
+    }
 
     QCoreApplication app(argc, argv);
     int runs = 5;
+    QString shot;
     const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--runs"));
+    qsizetype at = args.indexOf(QStringLiteral("--runs"));
     if (at >= 0 && at + 1 < args.size())
         runs = std::max(1, args[at + 1].toInt());
+    at = args.indexOf(QStringLiteral("--shot"));
+    if (at >= 0 && at + 1 < args.size())
+        shot = QFileInfo(args[at + 1]).absoluteFilePath();
 
-    QTemporaryDir config;
-    QList<double> homeMs, homeRss, bareMs, bareRss;
-    for (int i = 0; i < runs; ++i) {
-        Sample home, bare;
-        if (!runOnce(app.applicationFilePath(), QStringLiteral("bare"), config.path(), &bare)
-            || !runOnce(app.applicationFilePath(), QStringLiteral("home"), config.path(), &home)) {
-            std::fprintf(stderr, "bench-startup: a child did not reach its first frame\n");
-            return 1;
-        }
-        bareMs << bare.ms;
-        bareRss << bare.rssMb;
-        homeMs << home.ms;
-        homeRss << home.rssMb;
+    QTemporaryDir work;
+    QProcess backend;
+    QString baseUrl;
+    if (!startBackend(backend, work.path(), &baseUrl)) {
+        std::fprintf(stderr, "bench-startup: the backend stand-in (kelmor-backend) did not start\n");
+        return 1;
     }
-    const double hm = median(homeMs), bm = median(bareMs), hr = median(homeRss), br = median(bareRss);
-    std::printf("runs: %d each (medians)\n", runs);
-    std::printf("first frame: home page %.0f ms, bare window %.0f ms, ratio %.2f\n", hm, bm, hm / bm);
-    std::printf("resident memory: home page %.1f MB, bare window %.1f MB, ratio %.2f\n", hr, br, hr / br);
-    return 0;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A settings folder of its own: no saved port, no saved scenario, nothing of the user's.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(work.path()).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(work.path()).filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("KELMOR_API_BASE_URL"), baseUrl);
+    env.remove(QStringLiteral("KELMOR_EXTRA_SERIAL_PORTS"));
+    const bool offscreen = !env.contains(QStringLiteral("DISPLAY")) || env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen");
+    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    auto finish = [&backend](int code) {
+        backend.terminate();
+        if (!backend.waitForFinished(5000))
+            backend.kill();
+        return code;
+    };
+
+    at = args.indexOf(QStringLiteral("--streaming"));
+    if (at >= 0 && at + 1 < args.size()) {
+        const int seconds = std::max(1, args[at + 1].toInt());
+        const QString link = QDir(work.path()).filePath(QStringLiteral("scale"));
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kelmor-scale-sim")),
+                  {QStringLiteral("--link"), link, QStringLiteral("--rate"), QStringLiteral("10"),
+                   QStringLiteral("--weight"), QStringLiteral("ramp:0:5.2@2;unstable:5.2:0.02@1;steady:5.2@2")});
+        if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+            std::fprintf(stderr, "bench-startup: the scale simulator (kelmor-scale-sim) did not start\n");
+            return finish(1);
+        }
+        QProcessEnvironment streamEnv = env;
+        streamEnv.insert(QStringLiteral("KELMOR_EXTRA_SERIAL_PORTS"), link);
+        QProcess child;
+        child.setProcessEnvironment(streamEnv);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--child"), QStringLiteral("streaming"), link,
+                                                QString::number(seconds)});
+        const bool ok = child.waitForFinished((seconds + 90) * 1000) && child.exitCode() == 0;
+        std::printf("platform: %s; scale streaming 10 frames a second for %d s\n", offscreen ? "offscreen" : "xcb", seconds);
+        sim.write("quit\n");
+        if (!sim.waitForFinished(5000))
+            sim.kill();
+        return finish(ok ? 0 : 1);
+    }
+
+    if (!shot.isEmpty()) {
+        Sample s;
+        if (!runOnce(app.applicationFilePath(), QStringLiteral("program"), env, &s, shot))
+            return finish(1);
+        std::printf("saved the settled frame (%.0f ms after the answer) as %s\n", s.settledMs, qPrintable(shot));
+        return finish(0);
+    }
+
+    const QStringList modes { QStringLiteral("program"), QStringLiteral("stack"), QStringLiteral("bare") };
+    QList<Sample> program, stack, bare;
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < modes.size(); ++k) {
+            const QString mode = modes[(i + k) % modes.size()];
+            Sample s;
+            if (!runOnce(app.applicationFilePath(), mode, env, &s)) {
+                std::fprintf(stderr, "bench-startup: a %s child did not report its frames\n", qPrintable(mode));
+                return finish(1);
+            }
+            (mode == QLatin1String("program") ? program : mode == QLatin1String("stack") ? stack : bare) << s;
+        }
+    }
+    auto med = [](const QList<Sample> &list, double Sample::*field) {
+        QList<double> v;
+        for (const Sample &s : list)
+            v << s.*field;
+        return median(v);
+    };
+    const double signin = med(program, &Sample::firstMs), signinRss = med(program, &Sample::firstRssMb);
+    const double push = med(program, &Sample::pushMs), settled = med(program, &Sample::settledMs);
+    const double settledRss = med(program, &Sample::settledRssMb), transition = med(program, &Sample::transitionMs);
+    const double sameMs = med(stack, &Sample::firstMs), sameRss = med(stack, &Sample::firstRssMb);
+    const double bareMs = med(bare, &Sample::firstMs), bareRss = med(bare, &Sample::firstRssMb);
+
+    std::printf("platform: %s; %d runs of each, interleaved, medians\n", offscreen ? "offscreen" : "xcb", runs);
+    std::printf("1 start to the sign-in page's first frame: %.0f ms; same-stack window %.0f ms (ratio %.2f); bare window %.0f ms (ratio %.2f)\n",
+                signin, sameMs, signin / sameMs, bareMs, signin / bareMs);
+    std::printf("2 sign-in answer to the first frame after the push began: %.0f ms\n", push);
+    std::printf("2 sign-in answer to the home page settled in place: %.0f ms (push transition %.0f ms; target <= %.0f ms)\n",
+                settled, transition, transition + 50);
+    std::printf("3 resident memory at 1: %.1f MiB; same-stack window %.1f MiB (+%.1f MiB); bare window %.1f MiB (+%.1f MiB)\n",
+                signinRss, sameRss, signinRss - sameRss, bareRss, signinRss - bareRss);
+    std::printf("3 resident memory at 2 (settled): %.1f MiB (+%.1f MiB over the same-stack window)\n", settledRss,
+                settledRss - sameRss);
+    std::printf("targets: 1 <= 1.3x same-stack: %s; memory at 1 <= same-stack + 40 MiB: %s; 2 <= transition + 50 ms: %s\n",
+                signin / sameMs <= 1.3 ? "met" : "missed", signinRss - sameRss <= 40 ? "met" : "missed",
+                settled <= transition + 50 ? "met" : "missed");
+    return finish(0);
 }
+
+#include "main.moc"

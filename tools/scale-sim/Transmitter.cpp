@@ -30,6 +30,8 @@ Transmitter::Transmitter(QObject *parent)
     connect(&m_pty, &PseudoTerminal::readyRead, this, &Transmitter::onReadable);
     connect(&m_streamTimer, &QTimer::timeout, this, &Transmitter::streamTick);
     m_streamTimer.setTimerType(Qt::PreciseTimer);
+    m_referenceTimer.setInterval(100);
+    connect(&m_referenceTimer, &QTimer::timeout, this, &Transmitter::checkReference);
 }
 
 bool Transmitter::plug(const QString &linkPath)
@@ -44,6 +46,8 @@ bool Transmitter::plug(const QString &linkPath)
 void Transmitter::unplug()
 {
     m_streamTimer.stop();
+    m_referenceTimer.stop();
+    m_referenceGrams = -1;
     m_pty.close();
     m_input.clear();
 }
@@ -142,9 +146,53 @@ void Transmitter::onReadable()
         m_input.clear(); // a line that never ends is noise
 }
 
+void Transmitter::write(const QByteArray &bytes, int delayMs)
+{
+    if (delayMs <= 0) {
+        m_pty.write(bytes);
+        return;
+    }
+    QTimer::singleShot(delayMs, this, [this, bytes] {
+        if (m_pty.isOpen())
+            m_pty.write(bytes);
+    });
+}
+
 void Transmitter::reply(const QString &line)
 {
-    m_pty.write(line.toLatin1() + "\r\n");
+    if (m_silent)
+        return;
+    if (m_dropReplies > 0) {
+        --m_dropReplies;
+        return;
+    }
+    QByteArray bytes = line.toLatin1();
+    if (m_lowerCaseEchoes && line.startsWith(QLatin1String("AT+"), Qt::CaseInsensitive))
+        bytes = bytes.toLower();
+    bytes += "\r\n";
+    if (m_splitReplies && line.size() > 1) {
+        // The cut falls before the text's last character, so a reader that takes the first
+        // piece for a whole line gets a value cut short.
+        const qsizetype cut = line.size() - 1;
+        write(bytes.left(cut), m_replyDelayMs);
+        write(bytes.mid(cut), m_replyDelayMs + 50);
+        return;
+    }
+    write(bytes, m_replyDelayMs);
+}
+
+void Transmitter::checkReference()
+{
+    if (m_referenceGrams < 0 || !m_pty.isOpen()) {
+        m_referenceTimer.stop();
+        return;
+    }
+    const double kg = m_script.sample(m_clock.elapsed() / 1000.0, m_framesSent).kg;
+    if (std::llround(kg * 1000.0) != m_referenceGrams)
+        return;
+    m_referenceTimer.stop();
+    m_referenceGrams = -1;
+    calibrate(QStringLiteral("Calibrating in progress"), QStringLiteral("Calibration Complete"));
 }
 
 void Transmitter::calibrate(const QString &started, const QString &completed)
@@ -158,6 +206,7 @@ void Transmitter::calibrate(const QString &started, const QString &completed)
 
 void Transmitter::handleCommand(const QString &command)
 {
+    m_commands << command;
     emit commandReceived(command);
     const QString upper = command.toUpper();
     const double gross = m_script.sample(m_clock.elapsed() / 1000.0, m_framesSent).kg;
@@ -200,8 +249,19 @@ void Transmitter::handleCommand(const QString &command)
     if (value.isEmpty())
         return reply(QStringLiteral("ERROR"));
     m_params.insert(key, value);
-    if (key == QLatin1String("WCAL"))
-        return calibrate(QStringLiteral("Calibrating in progress"), QStringLiteral("Calibration Complete"));
+    if (key == QLatin1String("WCAL")) {
+        if (!m_referenceCheck)
+            return calibrate(QStringLiteral("Calibrating in progress"), QStringLiteral("Calibration Complete"));
+        m_referenceGrams = std::max(0, value.toInt());
+        const double kg = m_script.sample(m_clock.elapsed() / 1000.0, m_framesSent).kg;
+        if (std::llround(kg * 1000.0) == m_referenceGrams) {
+            m_referenceGrams = -1;
+            return calibrate(QStringLiteral("Calibrating in progress"), QStringLiteral("Calibration Complete"));
+        }
+        reply(QStringLiteral("Please place the %1 g standard weight").arg(m_referenceGrams));
+        m_referenceTimer.start();
+        return;
+    }
     reply(QStringLiteral("OK"));
     if (key == QLatin1String("REPORTRT")) {
         m_params.insert(key, QString::number(std::clamp(value.toInt(), 0, 30)));

@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 // The load-cell transmitter as the program sees it on the line: answers the AT commands,
 // streams weight frames while auto-upload is on, and can be unplugged and plugged back.
@@ -29,6 +32,22 @@ public:
     void setRate(double framesPerSecond);
     void setAutoUpload(bool on);
     void setCalibrationDelayMs(int ms) { m_calibrationDelayMs = ms; }
+    // "AT+WCAL=n" asks for the n g reference weight until the scripted load is n g, and only
+    // then calibrates.
+    void setReferenceCheck(bool on) { m_referenceCheck = on; }
+
+    // Reply faults of a flaky or odd transmitter. They touch replies and calibration
+    // sentences only, never the weight frames.
+    void setSilent(bool on) { m_silent = on; }
+    void setReplyDelayMs(int ms) { m_replyDelayMs = std::max(0, ms); }
+    void setLowerCaseEchoes(bool on) { m_lowerCaseEchoes = on; }
+    // Each reply goes out in two writes: all but its last character, then the rest.
+    void setSplitReplies(bool on) { m_splitReplies = on; }
+    void dropReplies(int count) { m_dropReplies = std::max(0, count); }
+
+    // Every command received since the start or the last clear, in order, without terminator.
+    QStringList receivedCommands() const { return m_commands; }
+    void clearReceivedCommands() { m_commands.clear(); }
     quint64 framesSent() const { return m_framesSent; }
     quint64 framesDropped() const { return m_framesDropped; }
 
@@ -46,6 +65,8 @@ private:
     void streamTick();
     void restartStream();
     int decimals() const;
+    void write(const QByteArray &bytes, int delayMs);
+    void checkReference();
 
     PseudoTerminal m_pty;
     QString m_linkPath;
@@ -62,4 +83,13 @@ private:
     double m_tare = 0;
     int m_calibrationDelayMs = 1500;
     QHash<QString, QString> m_params;
+    bool m_referenceCheck = false;
+    int m_referenceGrams = -1;
+    QTimer m_referenceTimer;
+    bool m_silent = false;
+    int m_replyDelayMs = 0;
+    bool m_lowerCaseEchoes = false;
+    bool m_splitReplies = false;
+    int m_dropReplies = 0;
+    QStringList m_commands;
 };

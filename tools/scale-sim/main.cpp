@@ -1,6 +1,8 @@
 // kelmor-scale-sim: a stand-in for the load-cell weighing transmitter on a pseudo-terminal.
 // Control lines on standard input: unplug | replug | weight SCRIPT | rate N | auto 0|1 |
-// stats | quit. Replies and events go to standard output, one line each.
+// silent 0|1 | delay MS | lower 0|1 | split 0|1 | drop [N] | commands | clear-commands |
+// stats | quit. Replies and events go to standard output, one line each; every command
+// received goes to standard error as "rx COMMAND".
 #include "Transmitter.h"
 
 #include <QCommandLineParser>
@@ -53,7 +55,19 @@ int main(int argc, char **argv)
     QCommandLineOption calibration(QStringLiteral("calibration-ms"),
                                    QStringLiteral("Time a calibration takes."), QStringLiteral("ms"),
                                    QStringLiteral("1500"));
-    parser.addOptions({link, rate, weight, autoUpload, unplugAfter, replugAfter, calibration});
+    QCommandLineOption referenceCheck(QStringLiteral("reference-check"),
+                                      QStringLiteral("Answer AT+WCAL=n with a request for the n g standard weight "
+                                                     "until the scripted load is n g."));
+    QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Answer nothing (frames still stream)."));
+    QCommandLineOption delay(QStringLiteral("reply-delay-ms"), QStringLiteral("Write every reply <ms> late."),
+                             QStringLiteral("ms"), QStringLiteral("0"));
+    QCommandLineOption lower(QStringLiteral("lower-case-echoes"), QStringLiteral("Write echo lines in lower case."));
+    QCommandLineOption split(QStringLiteral("split-replies"),
+                             QStringLiteral("Write every reply in two pieces, the last character 50 ms later."));
+    QCommandLineOption drop(QStringLiteral("drop-replies"), QStringLiteral("Drop the first <n> replies."),
+                            QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({link, rate, weight, autoUpload, unplugAfter, replugAfter, calibration, referenceCheck, silent,
+                       delay, lower, split, drop});
     parser.process(app);
 
     Transmitter transmitter;
@@ -67,6 +81,12 @@ int main(int argc, char **argv)
     transmitter.setRate(parser.value(rate).toDouble());
     transmitter.setAutoUpload(parser.value(autoUpload) != QLatin1String("0"));
     transmitter.setCalibrationDelayMs(parser.value(calibration).toInt());
+    transmitter.setReferenceCheck(parser.isSet(referenceCheck));
+    transmitter.setSilent(parser.isSet(silent));
+    transmitter.setReplyDelayMs(parser.value(delay).toInt());
+    transmitter.setLowerCaseEchoes(parser.isSet(lower));
+    transmitter.setSplitReplies(parser.isSet(split));
+    transmitter.dropReplies(parser.value(drop).toInt());
     QObject::connect(&transmitter, &Transmitter::commandReceived, [](const QString &command) {
         QTextStream(stderr) << "rx " << command << Qt::endl;
     });
@@ -127,6 +147,29 @@ int main(int argc, char **argv)
                 say(QStringLiteral("ok"));
             } else if (verb == QLatin1String("auto")) {
                 transmitter.setAutoUpload(arg != QLatin1String("0"));
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("silent")) {
+                transmitter.setSilent(arg != QLatin1String("0"));
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("delay")) {
+                transmitter.setReplyDelayMs(arg.toInt());
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("lower")) {
+                transmitter.setLowerCaseEchoes(arg != QLatin1String("0"));
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("split")) {
+                transmitter.setSplitReplies(arg != QLatin1String("0"));
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("drop")) {
+                transmitter.dropReplies(arg.isEmpty() ? 1 : arg.toInt());
+                say(QStringLiteral("ok"));
+            } else if (verb == QLatin1String("commands")) {
+                const QStringList commands = transmitter.receivedCommands();
+                for (const QString &command : commands)
+                    say(QStringLiteral("command %1").arg(command));
+                say(QStringLiteral("commands %1").arg(commands.size()));
+            } else if (verb == QLatin1String("clear-commands")) {
+                transmitter.clearReceivedCommands();
                 say(QStringLiteral("ok"));
             } else if (verb == QLatin1String("stats")) {
                 say(QStringLiteral("sent %1 dropped %2").arg(transmitter.framesSent()).arg(transmitter.framesDropped()));

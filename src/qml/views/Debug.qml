@@ -36,21 +36,24 @@ Item {
         logArea.text = ""
     }
 
+    // The log is edited in place, never copied: an entry costs what it holds, whatever
+    // the log's length (over a streaming scale the log stays at its cap for hours).
     function _appendText(entry) {
         if (entry === null || entry === undefined)
             return
         const piece = String(entry)
         if (piece.length === 0)
             return
-        let log = logArea.text
-        if (log.length > 0 && log.charAt(log.length - 1) !== "\n")
-            log += "\n"
-        log += piece
-        if (root.maxChars > 0 && log.length > root.maxChars)
-            log = log.slice(log.length - root.maxChars)
-        logArea.text = log
+        let length = logArea.length
+        const separate = length > 0 && logArea.getText(length - 1, length) !== "\n"
+        logArea.insert(length, separate ? "\n" + piece : piece)
+        length = logArea.length
+        if (root.maxChars > 0 && length > root.maxChars) {
+            logArea.remove(0, length - root.maxChars)
+            length = logArea.length
+        }
         if (root.autoScroll) {
-            logArea.cursorPosition = log.length
+            logArea.cursorPosition = length
             Qt.callLater(root._scrollToEnd)
         }
     }
@@ -248,6 +251,8 @@ Item {
                         font.family: "Menlo"
                         color: Qt.rgba(1, 1, 1, 0.80)
                         placeholderText: "HTTP 请求/响应会显示在这里…"
+                        // The style's placeholder colour is dark: on this panel it cannot be read.
+                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.40)
                         background: null
                     }
                 }

@@ -29,21 +29,60 @@ Page {
 
     readonly property var _scenarioKeys: ["weigh", "inventory", "pick", "receiving"]
 
+    // How far the latest frame ends before the end of the received text, -1 when the text
+    // holds none. Every read appends to the text (the oldest bytes fall off its start), so
+    // a read that brings no complete frame moves the latest frame further from the end, and
+    // one that completes a frame brings it closer.
+    property int _lastFrameDistance: -1
+    // No new frame for this long while the port is open: the transmitter has fallen silent.
+    readonly property int _frameSilenceMs: 1000
+    property bool _scaleSilent: false
+
     function _updateScaleFromReceivedData(rawText) {
         const text = (rawText === undefined || rawText === null) ? "" : String(rawText)
         const frame = WeighProtocol.parseLatestWeightFromBuffer(text, 2048)
-        if (!frame)
+        if (!frame) {
+            _lastFrameDistance = -1
             return
+        }
+        const distance = text.length - (text.lastIndexOf(frame.raw) + frame.raw.length)
+        const isNew = _lastFrameDistance < 0 || distance <= _lastFrameDistance
+        _lastFrameDistance = distance
+        if (!isNew && _scaleSilent)
+            return
+        if (isNew) {
+            _scaleSilent = false
+            if (serialPortManager.isConnected)
+                frameSilence.restart()
+        }
         _scaleWeight = frame.weight
         _scaleStable = frame.stable
         _scaleOverload = frame.overload
     }
 
-    function _clearLiveWeight() {
-        _receivedTextIsStale = true
+    function _dropLiveWeight() {
         _scaleWeight = 0
         _scaleStable = false
         _scaleOverload = false
+    }
+
+    function _clearLiveWeight() {
+        _receivedTextIsStale = true
+        frameSilence.stop()
+        _dropLiveWeight()
+    }
+
+    // A port that stays open while nothing arrives (auto-upload off, a hung transmitter, a
+    // broken wire) must not keep its last weight on show as live.
+    Timer {
+        id: frameSilence
+        interval: root._frameSilenceMs
+        onTriggered: {
+            if (!serialPortManager.isConnected)
+                return
+            root._scaleSilent = true
+            root._dropLiveWeight()
+        }
     }
 
     function _loadScenarioConfig() {
@@ -105,6 +144,7 @@ Page {
                 root._receivedTextIsStale = false
                 serialPortManager.clearReceivedData()
             }
+            frameSilence.restart()
         }
         function onReceivedDataChanged() {
             if (!root._receivedTextIsStale)

@@ -106,9 +106,11 @@ Control {
             bottomInset: 0
             leftInset: 0
             rightInset: 0
-            // Fill lets the layout narrow the keys of the staggered rows to the card's width.
+            // Fill lets the layout narrow the keys of the staggered rows to the card's width;
+            // in a wider host they keep their preferred width.
             Layout.fillWidth: true
             Layout.preferredWidth: keyboard.buttonWidth
+            Layout.maximumWidth: keyboard.buttonWidth
             Layout.preferredHeight: keyboard.buttonHeight
             text: isBackspace ? keyboard.backspaceText
                 : isConfirm ? keyboard.confirmText
@@ -137,11 +139,15 @@ Control {
         }
     }
 
+    // A row is never wider than it asks to be: in a host wider than the card it stays centred
+    // and its keys keep their preferred size.
     contentItem: ColumnLayout {
         spacing: keyboard.keySpacing
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Layout.alignment: Qt.AlignHCenter
             spacing: keyboard.keySpacing
             Repeater {
                 model: keyboard._row1
@@ -151,19 +157,23 @@ Control {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Layout.alignment: Qt.AlignHCenter
             spacing: keyboard.keySpacing
-            Item { Layout.fillWidth: true; Layout.preferredWidth: (keyboard.buttonWidth + keyboard.keySpacing) / 2 }
+            Item { Layout.fillWidth: true; Layout.preferredWidth: (keyboard.buttonWidth + keyboard.keySpacing) / 2; Layout.maximumWidth: Layout.preferredWidth }
             Repeater {
                 model: keyboard._row2
                 delegate: keyDelegate
             }
-            Item { Layout.fillWidth: true; Layout.preferredWidth: (keyboard.buttonWidth + keyboard.keySpacing) / 2 }
+            Item { Layout.fillWidth: true; Layout.preferredWidth: (keyboard.buttonWidth + keyboard.keySpacing) / 2; Layout.maximumWidth: Layout.preferredWidth }
         }
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            Layout.alignment: Qt.AlignHCenter
             spacing: keyboard.keySpacing
-            Item { Layout.fillWidth: true; Layout.preferredWidth: keyboard.buttonWidth + keyboard.keySpacing }
+            Item { Layout.fillWidth: true; Layout.preferredWidth: keyboard.buttonWidth + keyboard.keySpacing; Layout.maximumWidth: Layout.preferredWidth }
             Repeater {
                 model: keyboard._row3.concat(["backspace", "confirm"])
                 delegate: keyDelegate

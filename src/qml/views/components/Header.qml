@@ -61,7 +61,7 @@ Rectangle {
     }
 
     function ensureApiConfigured() {
-        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": _readText(Def.userToken) })
+        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": CredentialStore.value(Def.userToken) })
     }
 
     function switchAccount() {
@@ -75,7 +75,7 @@ Rectangle {
             if (cleanedUp)
                 return
             cleanedUp = true
-            SettingsStore.remove(Def.userToken)
+            CredentialStore.remove(Def.userToken)
             SettingsStore.remove(Def.userPhoneNumber)
             SettingsStore.remove(Def.userNickName)
             SettingsStore.remove(Def.userAvatarUrl)
@@ -90,7 +90,11 @@ Rectangle {
         target: SettingsStore
         function onValueChanged(key, value) {
             const text = (value === undefined || value === null) ? "" : String(value)
-            if (key === Def.userNickName)
+            // An empty key is a clear of the whole store: both fall back to their defaults.
+            if (key === "") {
+                root._userNickName = root._readText(Def.userNickName)
+                root._userAvatarUrl = root._readText(Def.userAvatarUrl)
+            } else if (key === Def.userNickName)
                 root._userNickName = text
             else if (key === Def.userAvatarUrl)
                 root._userAvatarUrl = text

@@ -71,7 +71,8 @@ Rectangle {
     Connections {
         target: SettingsStore
         function onValueChanged(key, value) {
-            if (key === Def.weightUnit || key === Def.scaleDecimalPlaces)
+            // An empty key is a clear of the whole store.
+            if (key === "" || key === Def.weightUnit || key === Def.scaleDecimalPlaces)
                 root._loadDisplayPreferences()
         }
     }
@@ -162,9 +163,16 @@ Rectangle {
                 border.width: 1
                 border.color: root.borderColor
 
+                // A long number (an overload at 0 decimals shows "100,000") shrinks to fit
+                // inside the frame instead of covering its lines.
                 Text {
                     objectName: "valueLabel"
-                    anchors.centerIn: parent
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 8
                     text: Number(root._displayWeight).toLocaleString(Qt.locale(), 'f', root._fractionDigitsFromSettings)
                     font.bold: true
                     font.pixelSize: 52

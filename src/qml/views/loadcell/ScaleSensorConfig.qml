@@ -4,108 +4,167 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelmor
 
-// Weighing-sensor dialog. Only its serial section is built so far: choosing a port saves it
-// for the home page's automatic connection at its next start.
+// Weighing-sensor dialog: the serial port, the calibration wizard and the transmitter's
+// parameters, one section under the other. The home page creates it once and only opens and
+// hides it, so the sections keep following the scale while it is closed.
 Dialog {
     id: root
     objectName: "scaleSensorConfig"
 
+    signal backRequested()
+
+    property int calibrationStage: 0
+    readonly property int paramLabelWidth: 92
+    readonly property int paramFieldWidth: 240
     required property SerialPortManager serialPort
 
-    signal backRequested()
+    function iconChar(code) {
+        return String.fromCharCode(code)
+    }
+
+    // Hook for parameter changes; the dialog itself has nothing to do with them.
+    function onParamChanged(key, value) {
+    }
 
     modal: true
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
     standardButtons: Dialog.NoButton
+    title: ""
+
     Material.theme: Material.Light
+    Material.accent: Qt.rgba(0.23, 0.51, 0.96, 1.0)
+
     width: parent ? Math.min(980, parent.width - 60) : 980
     height: parent ? Math.min(720, parent.height - 30) : 720
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
+    // Centred with halves rounded up.
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
 
-    readonly property bool _connected: root.serialPort ? root.serialPort.isConnected : false
-    readonly property var _baudRates: [9600, 19200, 38400, 57600, 115200]
-
-    function _connectOrDisconnect() {
-        if (!root.serialPort)
-            return
-        if (root._connected) {
-            root.serialPort.disconnectSerialPort()
-            return
-        }
-        const name = portBox.currentText
-        if (name.length === 0)
-            return
-        const rate = root._baudRates[baudBox.currentIndex]
-        SettingsStore.setValue(Def.serialPortName, name)
-        SettingsStore.setValue(Def.serialBaudRate, rate)
-        root.serialPort.connectSerialPort(name, rate, 8, 0, 1, 0)
+    FontLoader {
+        id: iconsFont
+        source: "../../font/icons.ttf"
     }
 
-    header: RowLayout {
-        Item { Layout.fillWidth: true }
-        ToolButton {
-            objectName: "scaleSensorCloseButton"
-            text: "×"
-            font.pixelSize: 22
-            onClicked: {
-                root.backRequested()
-                root.close()
-            }
+    // Horizontal movement is never wanted: the content is exactly as wide as the view.
+    function _lockHorizontal() {
+        const flick = contentScroll.contentItem
+        if (!flick || flick.flickableDirection === undefined)
+            return
+        flick.flickableDirection = Flickable.VerticalFlick
+        flick.contentWidth = flick.width
+        flick.contentX = 0
+        horizontalGuard.target = flick
+    }
+
+    Connections {
+        id: horizontalGuard
+        target: null
+        ignoreUnknownSignals: true
+        function onContentXChanged() {
+            if (horizontalGuard.target && horizontalGuard.target.contentX !== 0)
+                horizontalGuard.target.contentX = 0
         }
     }
 
-    RowLayout {
-        id: serialSection
-        objectName: "serialPortSection"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        spacing: 12
+    contentItem: Rectangle {
+        objectName: "scaleSensorContent"
+        color: "white"
 
-        ComboBox {
-            id: portBox
-            objectName: "portComboBox"
-            Layout.preferredWidth: 260
-            enabled: !root._connected
-            model: root.serialPort ? root.serialPort.portList : []
-            Component.onCompleted: {
-                const saved = String(SettingsStore.value(Def.serialPortName, ""))
-                const i = model.indexOf ? model.indexOf(saved) : -1
-                if (i >= 0)
-                    currentIndex = i
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 0
+            anchors.bottomMargin: -4
+            spacing: 10
+
+            Item {
+                objectName: "scaleSensorTopBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36
+
+                ToolButton {
+                    id: closeButton
+                    objectName: "scaleSensorCloseButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    topInset: 0
+                    bottomInset: 0
+                    leftInset: 0
+                    rightInset: 0
+                    padding: 0
+                    hoverEnabled: true
+                    Accessible.name: qsTr("关闭")
+                    contentItem: Text {
+                        objectName: "scaleSensorCloseGlyph"
+                        readonly property bool _iconReady: iconsFont.status === FontLoader.Ready
+                        text: _iconReady ? root.iconChar(IconsDef.Cancel) : "×"
+                        font.family: _iconReady ? iconsFont.name : Qt.application.font.family
+                        font.pixelSize: 20
+                        font.bold: true
+                        color: root.Material.foreground
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: {
+                        root.backRequested()
+                        root.close()
+                    }
+                }
             }
-        }
-        Button {
-            objectName: "refreshPortsButton"
-            text: "刷新"
-            enabled: !root._connected
-            onClicked: if (root.serialPort) root.serialPort.refreshPorts()
-        }
-        ComboBox {
-            id: baudBox
-            objectName: "baudRateComboBox"
-            Layout.preferredWidth: 140
-            enabled: !root._connected
-            model: root._baudRates
-            currentIndex: {
-                const saved = parseInt(String(SettingsStore.value(Def.serialBaudRate, "115200")))
-                const i = root._baudRates.indexOf(isNaN(saved) ? 9600 : saved)
-                return i >= 0 ? i : root._baudRates.length - 1
+
+            ScrollView {
+                id: contentScroll
+                objectName: "contentScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: availableWidth
+                contentHeight: contentColumn.implicitHeight
+                ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                onContentItemChanged: root._lockHorizontal()
+                Component.onCompleted: root._lockHorizontal()
+
+                ColumnLayout {
+                    id: contentColumn
+                    objectName: "contentColumn"
+                    width: contentScroll.availableWidth
+                    spacing: 10
+
+                    SerialPort {
+                        id: serialSection
+                        objectName: "serialPortSection"
+                        Layout.fillWidth: true
+                        serialPort: root.serialPort
+                    }
+
+                    Calibration {
+                        id: calibrationSection
+                        objectName: "calibrationSection"
+                        Layout.fillWidth: true
+                        stage: root.calibrationStage
+                        serialPort: root.serialPort
+                        onStageChangeRequested: newStage => root.calibrationStage = newStage
+                    }
+
+                    ScaleParameters {
+                        id: parameterSection
+                        objectName: "parameterSection"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: false
+                        serialPort: root.serialPort
+                        labelWidth: root.paramLabelWidth
+                        fieldWidth: root.paramFieldWidth
+                        onParamChanged: (key, value) => root.onParamChanged(key, value)
+                    }
+                }
             }
-        }
-        Button {
-            objectName: "connectButton"
-            text: root._connected ? "断开" : "连接"
-            highlighted: true
-            onClicked: root._connectOrDisconnect()
-        }
-        Label {
-            objectName: "serialStatusLabel"
-            Layout.fillWidth: true
-            text: root.serialPort ? root.serialPort.statusMessage : ""
-            elide: Text.ElideRight
         }
     }
 }

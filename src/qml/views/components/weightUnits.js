@@ -1,0 +1,80 @@
+.pragma library
+
+// Units, number reading and two-decimal texts of the weighed and stock lines. Lines keep
+// their weights in the product's own unit; the scale reports kilograms or jin.
+
+var _decimalPattern = /^-?(\d+\.?\d*|\.\d+)$/
+
+// "kg", "jin" or "g". The kilogram tests come first: 公斤 contains 斤 and 千克 contains 克.
+function normalizeUnit(unitText) {
+    if (unitText === undefined || unitText === null || unitText === "")
+        return "kg"
+    var t = String(unitText).trim().toLowerCase()
+    if (t.indexOf("公斤") >= 0 || t.indexOf("千克") >= 0 || t === "kg")
+        return "kg"
+    if (t.indexOf("斤") >= 0)
+        return "jin"
+    if (t.indexOf("克") >= 0 || t === "g")
+        return "g"
+    return "kg"
+}
+
+// A number as itself, "" as 0, a plain decimal text ("-1.5", "5.", ".5") as its value;
+// anything else, exponents, hex and blanks included, is NaN. Number() would take those.
+function readNumber(value) {
+    if (typeof value === "number")
+        return value
+    if (typeof value !== "string")
+        return NaN
+    if (value === "")
+        return 0
+    return _decimalPattern.test(value) ? parseFloat(value) : NaN
+}
+
+// readNumber, with NaN counted as 0.
+function numberOrZero(value) {
+    var n = readNumber(value)
+    return isNaN(n) ? 0 : n
+}
+
+function isNumber(value) {
+    return !isNaN(readNumber(value))
+}
+
+function _toKg(n, unit) {
+    if (unit === "jin")
+        return n / 2
+    if (unit === "g")
+        return n / 1000
+    return n
+}
+
+function _fromKg(n, unit) {
+    if (unit === "jin")
+        return n * 2
+    if (unit === "g")
+        return n * 1000
+    return n
+}
+
+// The weight brought from one unit text to another; 0 for a weight that is not a number.
+// Nothing is rounded.
+function convertWeight(weightValue, fromUnitText, toUnitText) {
+    var n = readNumber(weightValue)
+    if (isNaN(n))
+        return 0
+    var from = normalizeUnit(fromUnitText)
+    var to = normalizeUnit(toUnitText)
+    if (from === to)
+        return n
+    return _fromKg(_toKg(n, from), to)
+}
+
+// Two decimals from the exact stored value, an exact half away from zero, a negative value
+// keeping its sign when it rounds to zero, negative zero as 0.00. toFixed does exactly this.
+function twoDecimals(value) {
+    var n = typeof value === "number" ? value : numberOrZero(value)
+    if (isNaN(n))
+        n = 0
+    return n.toFixed(2)
+}
