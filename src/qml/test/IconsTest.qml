@@ -28,6 +28,7 @@ ApplicationWindow {
 
     FontLoader {
         id: fluentFont
+        objectName: "fluentFont"
         source: "../font/icons.ttf"
     }
 

@@ -433,6 +433,12 @@ Item {
             compare(cell.width, 200)
             compare(cell.height, 88)
             compare(findChild(cell, "glyph").font.pixelSize, 28)
+            // Once the loader is ready the glyphs are drawn in the icon font itself.
+            const loader = findChild(win, "fluentFont")
+            verify(loader, "fluentFont")
+            tryCompare(loader, "status", FontLoader.Ready)
+            verify(loader.name !== "")
+            compare(findChild(cell, "glyph").font.family, loader.name)
         }
 
         // --- UITest ---
