@@ -6,4 +6,5 @@ list(APPEND KELMOR_QML_FILES
     src/qml/test/SettingsStoreTest.qml
     src/qml/test/RouterTest.qml
     src/qml/test/RouterDualModeTest.qml
+    src/qml/test/ApiTest.qml
 )

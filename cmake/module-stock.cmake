@@ -2,4 +2,5 @@
 # listed by the main frame's fragment.
 list(APPEND KELMOR_QML_FILES
     src/qml/views/stock/components/InventoryList.qml
+    src/qml/views/stock/components/InventoryDetailList.qml
 )

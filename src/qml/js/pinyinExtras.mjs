@@ -20,20 +20,32 @@ export function attachLibraryInternals(internals) {
 // build links only the nodes that one call created, so after a build in slices the nodes
 // of earlier slices would miss words that later slices added below their links.
 function relinkFailurePointers(tree) {
+    const root = tree.root;
+    // Maps of this script engine look keys up one by one, and the root has thousands of
+    // children: find those through an object instead.
+    const rootChildren = Object.create(null);
     const queue = [];
-    for (const child of tree.root.children.values()) {
-        child.fail = tree.root;
+    root.children.forEach(function (child, key) {
+        rootChildren[key] = child;
+        child.fail = root;
         queue.push(child);
-    }
+    });
     for (let index = 0; index < queue.length; index++) {
         const node = queue[index];
-        for (const [key, child] of node.children) {
+        if (node.children.size === 0)
+            continue;
+        node.children.forEach(function (child, key) {
             let failNode = node.fail;
-            while (failNode && !failNode.children.has(key))
+            let target;
+            while (failNode) {
+                target = failNode === root ? rootChildren[key] : failNode.children.get(key);
+                if (target)
+                    break;
                 failNode = failNode.fail;
-            child.fail = failNode ? failNode.children.get(key) : tree.root;
+            }
+            child.fail = target || root;
             queue.push(child);
-        }
+        });
     }
 }
 
@@ -95,8 +107,7 @@ function leadingMatchLength(reading, query) {
 }
 
 // The library's "any" strategy, with each character's readings taken from the cache.
-function matchAnyWithCache(text, readings, query, options) {
-    const chars = lib.splitString(text);
+function matchAnyWithCache(chars, readings, query, options) {
     const ignoreSpace = options.space === "ignore";
     let rest = query;
     let positions = [];
@@ -142,67 +153,152 @@ function fitsLast(reading, rest, lastPrecision) {
     return false;
 }
 
+// Number of leading characters that two texts share.
+function commonPrefixLength(a, b) {
+    const end = Math.min(a.length, b.length);
+    let length = 0;
+    while (length < end && a[length] === b[length])
+        length++;
+    return length;
+}
+
 // The library's strategy for every precision but "any": a dynamic programme over the
-// characters of the text and of the query, readings from the cache.
-function matchAboveStartWithCache(text, readings, query, options) {
-    const chars = lib.splitString(text);
+// characters of the text and of the query, readings from the cache. Cell dp[i][j] holds the
+// longest list of matched positions after i characters and j query characters.
+function matchAboveStartWithCache(chars, readings, query, options) {
     const n = chars.length;
     const m = query.length;
-    const dp = new Array(n + 1);
-    for (let i = 0; i <= n; i++) {
-        dp[i] = new Array(m + 1);
-        dp[i][0] = [];
-    }
-    for (let j = 0; j <= m; j++)
-        dp[0][j] = [];
-    const offer = (i, j, candidate) => {
-        if (!dp[i][j] || candidate.length > dp[i][j].length)
-            dp[i][j] = candidate;
-    };
+    if (m === 0)
+        return null;
+    // tails[j]: the query from its j-th character (1-based) to the end.
+    const tails = new Array(m + 1);
+    for (let j = 1; j <= m; j++)
+        tails[j] = query.slice(j - 1);
+    const skippable = !options.continuous;
+    const ignoreSpace = options.space === "ignore";
+    const precision = options.precision;
+    const lastPrecision = options.lastPrecision;
+    const maxLength = lib.maxPinyinLength;
+    const empty = [];
+    let previous = new Array(m + 1).fill(empty);
     for (let i = 1; i <= n; i++) {
         const c = chars[i - 1];
-        const muls = readings[i - 1] || [];
-        if (!options.continuous || (options.space === "ignore" && c === " ")) {
+        const muls = readings[i - 1] || empty;
+        const current = new Array(m + 1);
+        current[0] = empty;
+        if (skippable || (ignoreSpace && c === " ")) {
             for (let j = 1; j <= m; j++)
-                dp[i][j - 1] = dp[i - 1][j - 1];
+                current[j - 1] = previous[j - 1];
         }
         for (let j = 1; j <= m; j++) {
-            const before = dp[i - 1][j - 1];
-            if (!before || (j !== 1 && !before.length))
+            const before = previous[j - 1];
+            if (!before || (j !== 1 && before.length === 0))
                 continue;
-            const candidate = before.concat([i - 1]);
+            let candidate = null;
             if (c === query[j - 1]) {
-                offer(i, j, candidate);
+                candidate = before.concat([i - 1]);
+                if (!current[j] || candidate.length > current[j].length)
+                    current[j] = candidate;
                 if (j === m)
-                    return dp[i][j];
+                    return current[j];
             }
-            if (m - j <= lib.maxPinyinLength) {
-                const rest = query.slice(j - 1);
-                if (muls.some((reading) => fitsLast(reading, rest, options.lastPrecision)))
-                    return candidate;
+            if (m - j <= maxLength) {
+                const rest = tails[j];
+                for (let r = 0; r < muls.length; r++) {
+                    if (fitsLast(muls[r], rest, lastPrecision))
+                        return candidate || before.concat([i - 1]);
+                }
             }
-            if (options.precision === "start") {
-                for (const reading of muls) {
-                    let end = j;
-                    while (end <= m && reading.startsWith(query.slice(j - 1, end))) {
-                        offer(i, end, candidate);
-                        end++;
+            if (precision === "start") {
+                for (let r = 0; r < muls.length; r++) {
+                    // Offered to every cell up to which the reading begins the rest of the query.
+                    const shared = commonPrefixLength(muls[r], tails[j]);
+                    if (shared === 0)
+                        continue;
+                    candidate = candidate || before.concat([i - 1]);
+                    for (let end = j; end <= j - 1 + shared; end++) {
+                        if (!current[end] || candidate.length > current[end].length)
+                            current[end] = candidate;
                     }
                 }
             }
-            if (options.precision === "first" && muls.some((reading) => reading[0] === query[j - 1]))
-                offer(i, j, candidate);
-            const complete = muls.find((reading) => reading === query.slice(j - 1, j - 1 + reading.length));
-            if (complete)
-                offer(i, j - 1 + complete.length, candidate);
+            if (precision === "first") {
+                const letter = query[j - 1];
+                for (let r = 0; r < muls.length; r++) {
+                    if (muls[r][0] === letter) {
+                        candidate = candidate || before.concat([i - 1]);
+                        if (!current[j] || candidate.length > current[j].length)
+                            current[j] = candidate;
+                        break;
+                    }
+                }
+            }
+            for (let r = 0; r < muls.length; r++) {
+                const reading = muls[r];
+                if (tails[j].startsWith(reading)) {
+                    candidate = candidate || before.concat([i - 1]);
+                    const end = j - 1 + reading.length;
+                    if (!current[end] || candidate.length > current[end].length)
+                        current[end] = candidate;
+                    break;
+                }
+            }
         }
+        previous = current;
     }
     return null;
 }
 
+// A map for cache entries. This engine's Map compares keys one by one, which makes a test
+// over thousands of items cost thousands of comparisons each; texts and numbers are kept
+// in a hashed object instead, other keys in a Map.
+class EntryMap {
+    constructor() {
+        this.clear();
+    }
+
+    static _slot(key) {
+        const type = typeof key;
+        return type === "string" ? "s" + key : type === "number" ? "n" + key : null;
+    }
+
+    clear() {
+        this._primitive = Object.create(null);
+        this._other = new Map();
+        this.size = 0;
+    }
+
+    has(key) {
+        const slot = EntryMap._slot(key);
+        return slot === null ? this._other.has(key) : slot in this._primitive;
+    }
+
+    get(key) {
+        const slot = EntryMap._slot(key);
+        return slot === null ? this._other.get(key) : this._primitive[slot];
+    }
+
+    set(key, value) {
+        const slot = EntryMap._slot(key);
+        if (!this.has(key))
+            this.size++;
+        if (slot === null)
+            this._other.set(key, value);
+        else
+            this._primitive[slot] = value;
+        return this;
+    }
+
+    forEach(callback) {
+        for (const slot in this._primitive)
+            callback(this._primitive[slot], slot[0] === "s" ? slot.slice(1) : Number(slot.slice(1)), this);
+        this._other.forEach((value, key) => callback(value, key, this));
+    }
+}
+
 class PinyinCache {
     constructor(data = [], options = null) {
-        this.cache = new Map();
+        this.cache = new EntryMap();
         this.data = data;
         this._options = null;
         this.isBuilt = false;
@@ -239,13 +335,18 @@ class PinyinCache {
 
     _text2pinyin(text) {
         const o = this._options;
-        const source = o.insensitive !== false ? text.toLowerCase() : text;
-        return lib.splitString(source).map((ch) => pinyin(ch, {
+        const lowered = o.insensitive !== false;
+        const chars = lib.splitString(lowered ? text.toLowerCase() : text);
+        const readings = chars.map((ch) => pinyin(ch, {
             toneType: "none",
             multiple: true,
             type: "array",
             v: o.v,
         }));
+        // The characters the readings belong to, so that a test need not split the text again.
+        Object.defineProperty(readings, "_chars", { value: chars });
+        Object.defineProperty(readings, "_lowered", { value: lowered });
+        return readings;
     }
 
     // Stores the entry of one item; 1 when it was cached, 0 when the item has no entry.
@@ -322,9 +423,11 @@ function prepareQuery(query, options) {
 }
 
 function textMatches(text, readings, query, options) {
-    const source = options.insensitive !== false ? text.toLowerCase() : text;
+    const lowered = options.insensitive !== false;
+    const chars = readings._chars && readings._lowered === lowered
+        ? readings._chars : lib.splitString(lowered ? text.toLowerCase() : text);
     const rule = options.precision === "any" ? matchAnyWithCache : matchAboveStartWithCache;
-    const positions = rule(source, readings, query, options);
+    const positions = rule(chars, readings, query, options);
     return !!positions && positions.length > 0;
 }
 
@@ -348,13 +451,13 @@ function matchPrepared(cache, item, query) {
 }
 
 export function hasPinyinMatch(cache, item, query) {
-    if (!cache || !(cache.cache instanceof Map) || query === undefined || query === null)
+    if (!cache || !(cache.cache instanceof EntryMap) || query === undefined || query === null)
         return false;
     return matchPrepared(cache, item, prepareQuery(query, cache._options));
 }
 
 export function findMatches(cache, query) {
-    if (!cache || !(cache.cache instanceof Map) || query === undefined || query === null)
+    if (!cache || !(cache.cache instanceof EntryMap) || query === undefined || query === null)
         return [];
     const prepared = prepareQuery(query, cache._options);
     const items = cache.data || [];

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelmor
 
-// Stock scenario page: the scale column with the live weight; its list and main panel are not built yet.
+// Stock scenario page: the weight panel over the stock lines on the left, the stock cards on
+// the right. A pressed card becomes a line (or selects its line); a batch with an accepted
+// line reloads the cards.
 Item {
     id: root
     objectName: "stockPage"
@@ -16,17 +18,19 @@ Item {
     property int leftPreferredWidth: 520
     property int rightPreferredWidth: 820
 
+    anchors.fill: parent
+
     RowLayout {
         anchors.fill: parent
         spacing: root.spacing
 
         ColumnLayout {
             Layout.preferredWidth: root.leftPreferredWidth
-            Layout.fillWidth: false
             Layout.fillHeight: true
             spacing: root.spacing
 
             WeightDisplay {
+                id: weightDisplay
                 objectName: "weightDisplay"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 170
@@ -39,15 +43,23 @@ Item {
                 badgeColor: root.scaleOverload ? "#E53935" : (root.scaleStable ? "#2ECC71" : "#F39C12")
                 tareButtonColor: "#F39C12"
             }
-            Item {
+            InventoryDetailList {
+                id: inventoryDetailList
+                objectName: "inventoryDetailList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.preferredHeight: 1
+                weightDisplay: weightDisplay
+                onInventoryChanged: inventoryList.refresh()
             }
         }
-        Item {
+        InventoryList {
+            id: inventoryList
+            objectName: "inventoryList"
             Layout.preferredWidth: root.rightPreferredWidth
             Layout.fillWidth: true
             Layout.fillHeight: true
+            onInventorySelected: item => inventoryDetailList.addInventoryItem(item)
         }
     }
 }
