@@ -4,10 +4,13 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -218,6 +221,58 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(keypad, "pressKey", Q_ARG(QVariant, QString::fromLatin1(key))));
         click(find(window, "copyButton"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1.5"));
+    }
+
+    // After the dual-mode router window the program's own routes are gone.
+    void dualModeRouterWindowRemovesTheProgramsRoutes()
+    {
+        QQuickWindow *window = open(QStringLiteral("RouterDualModeTest"));
+        QVERIFY(window);
+        QQmlExpression navigate(qmlContext(window), window, QStringLiteral("Router.navigate('/login')"));
+        g_messages.clear();
+        navigate.evaluate();
+        QVERIFY(!navigate.hasError());
+        QCOMPARE(linesContaining(QStringLiteral("Not Found Route")), QStringList{QStringLiteral("Not Found Route /login")});
+    }
+
+    void settingsWindowRefusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("broken") << QByteArray("{\"demo/key\": ");
+        QTest::newRow("an array") << QByteArray("[{\"demo/key\": \"x\"}]");
+        QTest::newRow("a text") << QByteArray("\"demo/key\"");
+        QTest::newRow("not UTF-8 JSON") << QByteArray("\xff\xfe{}");
+    }
+
+    void settingsWindowRefusesBadFiles()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("bad.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QQuickWindow *window = open(QStringLiteral("SettingsStoreTest"));
+        QVERIFY(window);
+        QVERIFY(find(window, "pathField")->setProperty("text", path));
+        QCOMPARE(window->property("jsonPath").toString(), path);
+        for (const char *button : {"mergeJsonButton", "replaceJsonButton"}) {
+            QQmlExpression prepare(qmlContext(window), window,
+                                   QStringLiteral("SettingsStore.clear(), SettingsStore.setValue('demo/key', 'before'),"
+                                                  " SettingsStore.setValue('other/key', 'stays')"));
+            prepare.evaluate();
+            QVERIFY(!prepare.hasError());
+            click(find(window, button));
+            QQmlExpression check(qmlContext(window), window,
+                                 QStringLiteral("SettingsStore.value('demo/key') + '|' + SettingsStore.value('other/key')"));
+            QCOMPARE(check.evaluate().toString(), QStringLiteral("before|stays"));
+            QCOMPARE(window->property("statusText").toString(), QStringLiteral("value(demo/key) -> before"));
+        }
+        QQmlExpression clear(qmlContext(window), window, QStringLiteral("SettingsStore.clear()"));
+        clear.evaluate();
     }
 
     void launcherOpensAWindow()

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
@@ -281,6 +282,9 @@ private slots:
         QTest::newRow("lower-case token is not read") << QByteArray("{\"token\":\"t\"}") << true << QString();
         QTest::newRow("empty object") << QByteArray("{}") << true << QString();
         QTest::newRow("text reply") << QByteArray("ok") << true << QString();
+        // Reading it throws: the operator sees the plain failure text, not the script error.
+        QTest::newRow("unreadable Token") << QByteArray("{\"Token\":{\"toString\":1},\"NickName\":\"n\"}") << false
+                                          << QString();
         QTest::newRow("Token") << QByteArray("{\"Token\":\"tk\",\"PhoneNumber\":\"13900000000\"}") << true << QStringLiteral("tk");
     }
 
@@ -289,6 +293,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, success);
         QFETCH(QString, token);
+        if (QByteArray(QTest::currentDataTag()) == "unreadable Token")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sign-in reply unreadable: TypeError")));
         RecordingServer server;
         const QByteArray backendUrl = qgetenv("KELMOR_API_BASE_URL");
         qputenv("KELMOR_API_BASE_URL", server.baseUrl().toUtf8());

@@ -205,6 +205,18 @@ Item {
             tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
         }
 
+        // A long line scrolls the view sideways; the next short line shows from its start.
+        function test_viewShowsTheNewestLineFromItsStart() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            const flick = findChild(c, "debugLogScroll").contentItem
+            c.append("result: " + "{\"Code\": 0}".repeat(200))
+            tryVerify(() => flick.contentX > 0)
+            c.append("[SerialPort RX] TEXT ST00005.200,1,0\\r\\n")
+            tryCompare(flick, "contentX", 0)
+            verify(flick.contentWidth > flick.width)
+        }
+
         function test_hiddenOrPausedTakesNothing() {
             const c = makeConsole(1280, 720)
             c.append("while hidden")

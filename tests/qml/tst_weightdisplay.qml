@@ -132,13 +132,14 @@ TestCase {
         const cell = label.parent
         waitForRendering(panel)
         const left = label.mapToItem(cell, (label.width - label.paintedWidth) / 2, 0).x
-        verify(left >= 1, "starts at " + left + " in a cell of " + cell.width)
-        verify(left + label.paintedWidth <= cell.width - 1, "ends at " + (left + label.paintedWidth) + " in a cell of " + cell.width)
+        // Clear of the frame lines, with a little room on either side.
+        verify(left >= 4, "starts at " + left + " in a cell of " + cell.width)
+        verify(left + label.paintedWidth <= cell.width - 4, "ends at " + (left + label.paintedWidth) + " in a cell of " + cell.width)
         verify(label.paintedHeight <= cell.height - 2)
         // What the number takes at the full 52 pixels.
         const full = Qt.createQmlObject("import QtQuick; TextMetrics { font.bold: true; font.pixelSize: 52 }", panel)
         full.text = label.text
-        const tooWide = full.advanceWidth > cell.width - 4
+        const tooWide = full.advanceWidth > label.width
         if (data.mustShrink)
             verify(tooWide, "the case needs a number wider than its cell")
         if (tooWide)

@@ -12,7 +12,9 @@
 //   stack    a window of the same stack and nothing of the program: Quick Controls with the
 //            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
 //   bare     one empty 1280x720 Qt Quick window.
-// Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. --shot runs one program child
+// Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
+// a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page and the
+// home page read the credential store while they are created. --shot runs one program child
 // that saves the window at the settled frame.
 //
 // kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
@@ -117,6 +119,9 @@ int runProgram(QGuiApplication &app, const QString &shot)
     Kelmor::setApplicationIdentity();
     Kelmor::exitOnCreationFailure(engine, app);
     Kelmor::loadRoot(engine);
+    // Main and the sign-in page are created by now; what follows until the first frame is
+    // the scene graph's work (and the event loop's start).
+    say("created " + QByteArray::number(monotonicNs()));
     if (engine.rootObjects().isEmpty())
         return 2;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -126,8 +131,8 @@ int runProgram(QGuiApplication &app, const QString &shot)
 
     enum { SignIn, Answer, PushFrame, Settled, Done } state = SignIn;
     qint64 answerNs = 0;
-    // The sign-in page's own steps after a successful sign-in: store the reply, hand the
-    // token to the request layer, navigate.
+    // The sign-in page's own steps after a successful sign-in: store the reply (the token in
+    // the credential store), hand the token to the request layer, navigate.
     const QString signIn = QStringLiteral(
         "Api.configure({ baseUrl: Def.apiBaseUrl, token: '' });"
         "Api.user.signIn(stack, { phoneNumber: '%1', password: '%2' }).then(function (r) {"
@@ -136,7 +141,7 @@ int runProgram(QGuiApplication &app, const QString &shot)
         "  SettingsStore.setValue(Def.userAvatarUrl, t(r.AvatarUrl));"
         "  SettingsStore.setValue(Def.userNickName, t(r.NickName));"
         "  SettingsStore.setValue(Def.userPhoneNumber, t(r.PhoneNumber));"
-        "  SettingsStore.setValue(Def.userToken, t(r.Token));"
+        "  CredentialStore.setValue(Def.userToken, t(r.Token));"
         "  Api.configure({ token: t(r.Token) });"
         "  Router.navigate('/home');"
         "}, function (e) { benchProbe.failed(JSON.stringify(e)) })")
@@ -337,6 +342,7 @@ int runReference(QGuiApplication &app, bool sameStack)
 
 struct Sample {
     double firstMs = 0;     // process start to the first frame (sign-in page or reference)
+    double createdMs = 0;   // process start to Main and the sign-in page created
     double firstRssMb = 0;
     double pushMs = 0;      // answer to the first frame after the push began
     double settledMs = 0;   // answer to the first frame with the home page in place
@@ -365,6 +371,8 @@ bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment
             out->firstMs = double(f[1].toLongLong() - started) / 1e6;
             out->firstRssMb = double(f[2].toLongLong()) / 1024.0;
             complete = f[0] == "frame";
+        } else if (f.size() == 2 && f[0] == "created") {
+            out->createdMs = double(f[1].toLongLong() - started) / 1e6;
         } else if (f.size() == 2 && f[0] == "answer") {
             answer = f[1].toLongLong();
         } else if (f.size() == 2 && f[0] == "pushframe") {
@@ -513,6 +521,7 @@ int main(int argc, char **argv)
         return median(v);
     };
     const double signin = med(program, &Sample::firstMs), signinRss = med(program, &Sample::firstRssMb);
+    const double created = med(program, &Sample::createdMs);
     const double push = med(program, &Sample::pushMs), settled = med(program, &Sample::settledMs);
     const double settledRss = med(program, &Sample::settledRssMb), transition = med(program, &Sample::transitionMs);
     const double sameMs = med(stack, &Sample::firstMs), sameRss = med(stack, &Sample::firstRssMb);
@@ -521,6 +530,7 @@ int main(int argc, char **argv)
     std::printf("platform: %s; %d runs of each, interleaved, medians\n", offscreen ? "offscreen" : "xcb", runs);
     std::printf("1 start to the sign-in page's first frame: %.0f ms; same-stack window %.0f ms (ratio %.2f); bare window %.0f ms (ratio %.2f)\n",
                 signin, sameMs, signin / sameMs, bareMs, signin / bareMs);
+    std::printf("  of which process start to Main and the sign-in page created: %.0f ms\n", created);
     std::printf("2 sign-in answer to the first frame after the push began: %.0f ms\n", push);
     std::printf("2 sign-in answer to the home page settled in place: %.0f ms (push transition %.0f ms; target <= %.0f ms)\n",
                 settled, transition, transition + 50);

@@ -78,8 +78,12 @@ ApplicationWindow {
         console.log("[ApiTest] configured:", JSON.stringify({ "baseUrl": baseUrl, "token": token !== "" ? "***" : "" }))
     }
 
-    // A copy in which every member named Token or token, at any depth, reads "***".
+    // A copy in which every member named Token or token, at any depth, reads "***". A text
+    // that is itself JSON (the body of a failed call) is masked the same way, so a token in
+    // an error reply does not reach the screen or the console either.
     function _masked(value, depth) {
+        if (typeof value === "string")
+            return _maskedJsonText(value, depth)
         if (value === null || typeof value !== "object" || (depth || 0) > 64)
             return value
         if (Array.isArray(value))
@@ -88,6 +92,20 @@ ApplicationWindow {
         for (const k of Object.keys(value))
             out[k] = (k === "Token" || k === "token") ? "***" : _masked(value[k], (depth || 0) + 1)
         return out
+    }
+
+    function _maskedJsonText(text, depth) {
+        const t = text.trim()
+        if (!(t.startsWith("{") || t.startsWith("[")))
+            return text
+        let parsed
+        try {
+            parsed = JSON.parse(t)
+        } catch (e) {
+            return text
+        }
+        const masked = _masked(parsed, (depth || 0) + 1)
+        return JSON.stringify(masked) === JSON.stringify(parsed) ? text : JSON.stringify(masked)
     }
 
     function _text(value) {

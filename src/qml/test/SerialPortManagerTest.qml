@@ -55,9 +55,35 @@ ApplicationWindow {
             serialManager.sendData(WeighProtocol.encodeCommand(sendArea.text, WeighProtocol.LineEnding.CR), false)
     }
 
+    // What the receive view shows: the manager's text, taken at once after a quiet spell and
+    // then at most every 100 ms while data streams in. Laying the whole text out again on each
+    // of hundreds of reads a second would take the GUI thread for itself.
+    property string _shownData: ""
+
+    function _takeReceivedData() {
+        _shownData = serialManager.receivedData
+    }
+
+    Timer {
+        id: refreshTimer
+        interval: 100
+        onTriggered: {
+            if (window._shownData !== serialManager.receivedData) {
+                window._takeReceivedData()
+                restart()
+            }
+        }
+    }
+
     SerialPortManager {
         id: serialManager
         objectName: "serialManager"
+        onReceivedDataChanged: {
+            if (!refreshTimer.running || receivedData === "") {
+                window._takeReceivedData()
+                refreshTimer.restart()
+            }
+        }
     }
 
     background: Rectangle { color: window.backgroundColor }
@@ -254,7 +280,8 @@ ApplicationWindow {
                         readOnly: true
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
-                        text: serialManager.receivedData
+                        textFormat: TextEdit.PlainText
+                        text: window._shownData
                         // Consolas is not on every platform; the default font stands in.
                         font.family: "Consolas"
                         font.pixelSize: 12

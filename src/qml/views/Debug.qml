@@ -60,8 +60,14 @@ Item {
 
     function _scrollToEnd() {
         const flick = logScroll.contentItem
-        if (flick && flick.contentHeight > flick.height)
+        if (!flick)
+            return
+        if (flick.contentHeight > flick.height)
             flick.contentY = flick.contentHeight - flick.height
+        // Sideways, the view shows the newest line from its start whenever the caret fits:
+        // an earlier long line must not leave the view scrolled to the right.
+        const caretRight = logArea.cursorRectangle.x + logArea.cursorRectangle.width
+        flick.contentX = Math.max(0, caretRight - flick.width)
     }
 
     function _clamp(v, lo, hi) {

@@ -176,9 +176,11 @@ Item {
                 Api.configure({ "token": token })
                 Router.navigate("/home")
             } catch (e) {
+                // The operator gets the fallback text, not the script's own message.
+                console.warn("[Kelmor] sign-in reply unreadable:", e)
                 isLoggingIn = false
                 clearLocalToken()
-                loginError = friendlyLoginError({ "errorString": String(e) })
+                loginError = friendlyLoginError(e)
             }
         }, function (err) {
             isLoggingIn = false

@@ -168,6 +168,20 @@ Item {
             compare(JSON.parse(Tools.readFile(win.jsonPath))["serial/portName"], "/dev/ttyUSB0")
         }
 
+        // Secrets live in the credential store; a value an older version left in the settings
+        // stays out of the export all the same.
+        function test_saveWritesNoSecret() {
+            SettingsStore.setValue("user/token", "tok-left-behind")
+            SettingsStore.setValue("login/password", "pw-left-behind")
+            SettingsStore.setValue("user/nickName", "演示")
+            press("saveJsonButton")
+            compare(win.statusText, "saveToJson ok -> " + win.jsonPath)
+            const text = Tools.readFile(win.jsonPath)
+            compare(jsonKeys(win.jsonPath), ["user/nickName"])
+            verify(text.indexOf("tok-left-behind") < 0)
+            verify(text.indexOf("pw-left-behind") < 0)
+        }
+
         function test_saveToUnwritablePath_data() {
             return [
                 { tag: "missing folder", path: "/nonexistent-kelmor-folder/settings.json" },

@@ -663,6 +663,24 @@ TestCase {
         }
     }
 
+    // A row selects on the press, before any release; a drag that starts on a row selects it and
+    // still scrolls the list.
+    function test_rowSelectsOnPressAndDrags() {
+        for (var i = 0; i < 12; ++i)
+            list.addInventoryItem({ idStr: String(i + 1), productName: "货" + i, unitType: "公斤", unitPrice: "1" })
+        wait(0)
+        list.listView.positionViewAtBeginning()
+        wait(50)
+        var row = list.listView.itemAtIndex(2)
+        mousePress(row, 30, 22)
+        compare(list.selectedIndex, 2)
+        mouseRelease(row, 30, 22)
+        var before = list.listView.contentY
+        mouseDrag(list.listView.itemAtIndex(3), 30, 22, 0, -150)
+        compare(list.selectedIndex, 3)
+        tryVerify(function () { return list.listView.contentY > before + 50 }, 3000)
+    }
+
     // A press on a bar button clears the selection before the button acts.
     function test_barButtonPressClears() {
         add("1", "甲", "公斤", "1")
@@ -677,21 +695,25 @@ TestCase {
     // A tap on a weight field selects its line and opens no keypad; in a scrolled table a
     // press on a line keeps it selected, the focused weight field included.
     function test_pressInScrolledTable() {
-        for (var i = 0; i < 20; ++i)
-            add(String(i + 1), "货" + i, "公斤", "1")
+        // Far enough down that the rows at the top of the content have no row items any more.
+        for (var i = 0; i < 60; ++i)
+            list.addInventoryItem({ idStr: String(i + 1), productName: "货" + i, unitType: "公斤", unitPrice: "1" })
+        wait(0)
         list.listView.positionViewAtEnd()
         wait(50)
-        verify(list.listView.contentY > 100)
-        var row = list.listView.itemAtIndex(17)
+        verify(list.listView.contentY > 2000)
+        verify(!list.listView.itemAtIndex(0))
+        var row = list.listView.itemAtIndex(57)
         var field = row.weightFieldItem
         mouseClick(field)
-        compare(list.selectedIndex, 17)
+        compare(list.selectedIndex, 57)
         verify(field.activeFocus)
         compare(list.weightKeypad.visible, false)
         mouseClick(field) // already focused: only the dismiss area's lookup sees this press
-        compare(list.selectedIndex, 17)
+        compare(list.selectedIndex, 57)
+        verify(list._selectedOverlayVisible)
         mouseClick(row, 20, 22)
-        compare(list.selectedIndex, 17)
+        compare(list.selectedIndex, 57)
         // The header still clears, whatever lies under it in the scrolled content.
         mouseClick(list, 100, 20)
         compare(list.selectedIndex, -1)

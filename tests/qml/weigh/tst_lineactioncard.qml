@@ -14,6 +14,10 @@ TestCase {
         LineActionCard {}
     }
 
+    function init() {
+        failOnWarning(/.*/)
+    }
+
     function test_placement_data() {
         return [
             { tag: "under the row", w: 500, h: 360, row: [8, 57, 484, 44], x: 168, y: 103 },

@@ -124,6 +124,25 @@ TestCase {
         compare(line(3).itemId, 4)
     }
 
+    // One line per product: ids are compared by their text, a missing id included.
+    function test_sameProduct_data() {
+        return [
+            { tag: "number and text", first: 7, second: "7", lines: 1 },
+            { tag: "zero and text zero", first: 0, second: "0", lines: 1 },
+            { tag: "null twice", first: null, second: null, lines: 1 },
+            { tag: "missing twice", first: undefined, second: undefined, lines: 1 },
+            { tag: "case differs", first: "a", second: "A", lines: 2 }
+        ]
+    }
+
+    function test_sameProduct(data) {
+        list.addProduct(data.first, "x", "", "kg", 1)
+        list.addProduct(data.second, "y", "", "kg", 1)
+        compare(list.productModel.count, data.lines)
+        compare(list.selectedId, data.lines)
+        compare(line(0).name, "x")
+    }
+
     function test_idsGoOnAfterAClear() {
         list.addProduct(1, "a", "", "", 1)
         list.addProduct(2, "b", "", "", 1)
@@ -510,6 +529,24 @@ TestCase {
         // A drag selects nothing.
         mouseDrag(findChild(row(0), "nameText"), 5, 5, 0, 60)
         compare(list.selectedId, -1)
+    }
+
+    // The scroll bar lies over the rows' right end: pressing and dragging it scrolls the
+    // list and selects nothing.
+    function test_scrollBarScrollsWithoutSelecting() {
+        for (let i = 0; i < 20; ++i)
+            list.addProduct(i, "p" + i, "", "kg", 1)
+        settle()
+        list.listView.positionViewAtBeginning()
+        list.selectedId = -1
+        const bar = findChild(list, "scrollBar")
+        tryVerify(function () { return bar.visible && bar.size < 1 })
+        mouseDrag(bar, bar.width / 2, 10, 0, 100)
+        verify(list.listView.contentY > 100, "contentY " + list.listView.contentY)
+        compare(list.selectedId, -1)
+        mouseClick(bar, bar.width / 2, bar.height - 5)
+        compare(list.selectedId, -1)
+        verify(!card().visible)
     }
 
     function test_emptyTable() {

@@ -29,6 +29,26 @@ TestCase {
         }
     }
 
+    // A console for the request layer that takes the picker away the moment its reply is
+    // logged: after the reply has come and before the picker's own callback runs.
+    QtObject {
+        id: dropOnReply
+        property bool visible: true
+        property bool paused: false
+        property var victim: null
+        function append(text) {
+            if (victim && text.indexOf("[HTTP RES]") >= 0) {
+                victim.destroy()
+                victim = null
+            }
+        }
+    }
+
+    QtObject {
+        id: routerWithConsole
+        property var debugWindow: dropOnReply
+    }
+
     SignalSpy {
         id: selectedSpy
         signalName: "itemSelected"
@@ -357,6 +377,20 @@ TestCase {
         tryCompare(keyboard, "visible", false)
         compare(selectedSpy.count, 1)
         compare(picker.selectedRowId, index)
+    }
+
+    function test_replyJustBeforeThePickerGoes() {
+        Api.setContext({ tools: Tools, network: Network, router: routerWithConsole })
+        try {
+            dropOnReply.victim = pickerComponent.createObject(testCase)
+            verify(dropOnReply.victim)
+            tryVerify(function () { return dropOnReply.victim === null }, 5000)
+            // The callback runs now, with the picker gone; failOnWarning catches what it says.
+            wait(100)
+        } finally {
+            dropOnReply.victim = null
+            Api.setContext({ tools: Tools, network: Network, router: Router })
+        }
     }
 
     function test_fallbackColours() {

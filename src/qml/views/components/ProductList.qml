@@ -132,6 +132,10 @@ Rectangle {
         var pinyin = han ? "" : query
         try {
             SkuApi.getProductList(root, 0, 60, name, "", "", pinyin).then(function (resp) {
+                // The reply can come in just before the picker is destroyed and this callback
+                // run just after: there is nothing left to fill then.
+                if (!root)
+                    return
                 try {
                     root._applyReply(resp)
                 } catch (e) {
@@ -140,6 +144,8 @@ Rectangle {
                     root._loading = false
                 }
             }, function (err) {
+                if (!root)
+                    return
                 var text
                 try {
                     text = JSON.stringify(err)

@@ -168,7 +168,10 @@ Rectangle {
                 Text {
                     objectName: "valueLabel"
                     anchors.fill: parent
-                    anchors.margins: 2
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: 2
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     fontSizeMode: Text.Fit

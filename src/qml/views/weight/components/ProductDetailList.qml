@@ -48,8 +48,13 @@ Rectangle {
         return Units.convertWeight(weightValue, fromUnitText, toUnitText)
     }
 
+    // The text a product id is compared by; a missing id is stored as "" (see addProduct).
+    function _productKey(productId) {
+        return (productId === undefined || productId === null) ? "" : String(productId)
+    }
+
     function _findProductIndex(productId) {
-        const key = String(productId)
+        const key = _productKey(productId)
         for (let i = 0; i < productModel.count; ++i) {
             if (String(productModel.get(i).productId) === key)
                 return i
@@ -398,6 +403,8 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {
                 objectName: "scrollBar"
                 policy: ScrollBar.AsNeeded
+                // Above the tap catcher: a press on the bar drags the bar, not a row.
+                z: 6
             }
 
             onContentYChanged: root._updateSelectedOverlay()
