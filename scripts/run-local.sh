@@ -54,6 +54,12 @@ if [ -x "$build/kelmor-scale-sim" ]; then
     echo "run: scale simulator on $scale (log: $state/scale-sim.log)"
 fi
 
+# KELMOR_TEST_CAMERA=1: the test camera (tools/test-camera) stands in for a camera.
+if [ "${KELMOR_TEST_CAMERA:-0}" = 1 ] && [ -d "$build/gst-plugins" ]; then
+    export GST_PLUGIN_PATH="$build/gst-plugins${GST_PLUGIN_PATH:+:$GST_PLUGIN_PATH}"
+    echo "run: test camera from $build/gst-plugins"
+fi
+
 # In the background, so that a signal to this script ends the program and everything above.
 "$build/kelmor" "$@" &
 app=$!

@@ -142,6 +142,13 @@ class TestApiWindow : public QObject
         return false;
     }
 
+    void cleanupWindow()
+    {
+        m_engine.reset();
+        m_window = nullptr;
+        m_server.reset();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -150,12 +157,20 @@ private slots:
 
     void cleanupTestCase()
     {
+        cleanupWindow();
         qInstallMessageHandler(g_previous);
     }
 
     void init()
     {
         g_messages.clear();
+        // The rows of the button table change nothing of the window's state: one window serves
+        // them all.
+        if (m_engine && qstrcmp(QTest::currentTestFunction(), "buttons") == 0) {
+            m_server->requests.clear();
+            return;
+        }
+        cleanupWindow();
         m_server = std::make_unique<RecordingServer>();
         QVERIFY(m_server->port() != 0);
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -172,9 +187,8 @@ private slots:
 
     void cleanup()
     {
-        m_engine.reset();
-        m_window = nullptr;
-        m_server.reset();
+        if (qstrcmp(QTest::currentTestFunction(), "buttons") != 0)
+            cleanupWindow();
     }
 
     void start()

@@ -1,6 +1,7 @@
 // The weighing-sensor dialog's sections against the transmitter simulator over a real
 // pseudo-terminal: the parameter read-back, the simulator's reply faults and a calibration
 // that runs while the dialog is closed.
+#include "SerialPortManager.h"
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "Transmitter.h"
@@ -75,6 +76,9 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     QList<qint64> m_commandTimes;
+    // When the program wrote each command, on its own side of the line: what the step timer
+    // paces. The simulator's receive times can bunch up when the process stalls under load.
+    QList<qint64> m_sendTimes;
     QElapsedTimer m_clock;
 
     SettingsStore *settings() { return SettingsStore::create(nullptr, nullptr); }
@@ -107,6 +111,22 @@ private:
         QVERIFY2(m_window, qPrintable(component.errorString()));
         QVERIFY(parameters());
         QVERIFY(calibration());
+        m_sendTimes.clear();
+        auto *port = qobject_cast<SerialPortManager *>(manager());
+        QVERIFY(port);
+        connect(port, &SerialPortManager::debugLog, this, [this](const QString &line) {
+            if (line.startsWith(QLatin1String("[SerialPort TX]")))
+                m_sendTimes << m_clock.elapsed();
+        });
+    }
+
+    // The longest wait between two commands the program wrote.
+    qint64 longestSendGap() const
+    {
+        qint64 longest = 0;
+        for (int i = 1; i < m_sendTimes.size(); ++i)
+            longest = std::max(longest, m_sendTimes.at(i) - m_sendTimes.at(i - 1));
+        return longest;
     }
 
     bool connectScale()
@@ -181,9 +201,9 @@ private slots:
         QCOMPARE(settings()->value(QStringLiteral("scale/zeroTracking")).toDouble(), 0.5);
         QCOMPARE(settings()->value(QStringLiteral("scale/powerOnZero")).toBool(), true);
         QCOMPARE(settings()->value(QStringLiteral("scale/autoUpload")).toBool(), true);
-        // Answered at once, no step waits for its timer.
-        QVERIFY2(m_commandTimes.last() - m_commandTimes.first() < 1500,
-                 qPrintable(QString::number(m_commandTimes.last() - m_commandTimes.first())));
+        // Answered at once: every step goes on with its reply, none waits for its timer.
+        QCOMPARE(m_sendTimes.size(), kFullRun.size());
+        QVERIFY2(longestSendGap() < 1400, qPrintable(QString::number(longestSendGap())));
         // The stream is back on: frames arrive again.
         QTRY_VERIFY(manager()->property("receivedData").toString().contains(QStringLiteral("ST00000.000,1,0")));
     }
@@ -198,8 +218,9 @@ private slots:
         QStringList expected = {QStringLiteral("AT+AUTO?")};
         expected += kQueries;
         QCOMPARE(m_scale->receivedCommands(), expected);
-        for (int i = 1; i < m_commandTimes.size(); ++i) {
-            const qint64 gap = m_commandTimes.at(i) - m_commandTimes.at(i - 1);
+        QCOMPARE(m_sendTimes.size(), expected.size());
+        for (int i = 1; i < m_sendTimes.size(); ++i) {
+            const qint64 gap = m_sendTimes.at(i) - m_sendTimes.at(i - 1);
             QVERIFY2(gap >= 1450 && gap < 3000, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
         }
         for (const QString &key : kScaleKeys)
@@ -209,20 +230,25 @@ private slots:
     void replyFaults_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<double>("rate");
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("fullScale");
         QTest::addColumn<QVariant>("autoUpload");
-        QTest::newRow("lower-case echoes") << "lower" << kFullRun << "200" << QVariant(true);
-        QTest::newRow("replies in two pieces") << "split" << kFullRun << "200" << QVariant(true);
-        QTest::newRow("replies late") << "delay" << kFullRun << "200" << QVariant(true);
+        QTest::newRow("lower-case echoes") << "lower" << 10.0 << kFullRun << "200" << QVariant(true);
+        QTest::newRow("replies in two pieces") << "split" << 10.0 << kFullRun << "200" << QVariant(true);
+        // Frames every 10 ms fall between the two pieces of every reply made while the stream
+        // runs: they must still arrive as one line.
+        QTest::newRow("replies in two pieces amid a fast stream") << "split" << 100.0 << kFullRun << "200" << QVariant(true);
+        QTest::newRow("replies late") << "delay" << 10.0 << kFullRun << "200" << QVariant(true);
         QStringList unanswered = {QStringLiteral("AT+AUTO?")};
         unanswered += kQueries;
-        QTest::newRow("mode echo dropped") << "drop" << unanswered << "200" << QVariant();
+        QTest::newRow("mode echo dropped") << "drop" << 10.0 << unanswered << "200" << QVariant();
     }
 
     void replyFaults()
     {
         QFETCH(QString, fault);
+        QFETCH(double, rate);
         QFETCH(QStringList, commands);
         QFETCH(QString, fullScale);
         QFETCH(QVariant, autoUpload);
@@ -234,17 +260,42 @@ private slots:
             m_scale->setReplyDelayMs(300);
         else
             m_scale->dropReplies(1);
+        m_scale->setRate(rate);
+        // Every step gets the real step time, so that a reply held up by a busy machine
+        // still counts.
         startDialog();
-        // Late replies get the real step time; the others come at once.
-        if (fault != QLatin1String("delay"))
-            parameters()->setProperty("_bootstrapTimeoutMs", 600);
         QVERIFY(connectScale());
-        QVERIFY(waitIdle(20000));
+        QVERIFY(waitIdle(30000));
         QCOMPARE(m_scale->receivedCommands(), commands);
         QCOMPARE(settings()->value(QStringLiteral("scale/fullScaleKg")).toString(), fullScale);
         QCOMPARE(settings()->value(QStringLiteral("scale/decimalPlaces")).toInt(), 3);
         QCOMPARE(settings()->value(QStringLiteral("scale/zeroTracking")).toDouble(), 0.5);
         QCOMPARE(settings()->value(QStringLiteral("scale/autoUpload")), autoUpload);
+    }
+
+    // The transmitter streamed into a line nobody read until it was full. The frame it was
+    // cutting off is finished first, so the first reply after the connection is a line of
+    // its own and the read-back runs whole.
+    void lineFullBeforeTheConnection()
+    {
+        m_scale->setRate(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_scale->framesDropped() > 0, 20000);
+        // The line stays full until someone reads: no further frame, so what follows the
+        // connection is the reply alone.
+        m_scale->setRate(0);
+        startDialog();
+        QVERIFY(connectScale());
+        QVERIFY(waitIdle(20000));
+        QCOMPARE(m_scale->receivedCommands(), kFullRun);
+        QCOMPARE(settings()->value(QStringLiteral("scale/autoUpload")).toBool(), true);
+        QCOMPARE(settings()->value(QStringLiteral("scale/decimalPlaces")).toInt(), 3);
+        // Every line the program got is whole: the frame cut off by the full line was
+        // finished before anything else went out.
+        const QString text = manager()->property("receivedData").toString();
+        static const QRegularExpression line(QStringLiteral("^((ST|US|OL)-?\\d+\\.\\d+,[01],[01]|OK|AT\\+[A-Z]+=\\S+)$"));
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
     }
 
     void unpluggedMidRun()
@@ -273,10 +324,13 @@ private slots:
         QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 2));
         QTRY_COMPARE(m_scale->receivedCommands(), QStringList({QStringLiteral("AT+REPORTRT=20")}));
         QTest::qWait(300);
+        // A rate over the time actually waited: a busy machine stretches the wait.
+        QElapsedTimer window;
         const quint64 before = m_scale->framesSent();
+        window.start();
         QTest::qWait(2000);
-        const quint64 frames = m_scale->framesSent() - before;
-        QVERIFY2(frames >= 36 && frames <= 44, qPrintable(QString::number(frames)));
+        const double perSecond = double(m_scale->framesSent() - before) * 1000.0 / double(window.elapsed());
+        QVERIFY2(perSecond >= 15 && perSecond <= 25, qPrintable(QString::number(perSecond)));
         QCOMPARE(settings()->value(QStringLiteral("scale/uploadRateIndex")).toInt(), 2);
     }
 

@@ -4,3 +4,14 @@ target_link_libraries(${name} PRIVATE kelmor_pty)
 if(TARGET kelmor-scale-sim)
     add_dependencies(${name} kelmor-scale-sim)
 endif()
+
+# Nearly every case starts the whole program, which is slow under the sanitizers on a loaded
+# machine: the scale cases run as a second ctest entry beside the others, with a test home of
+# its own, so that neither comes near the time limit. (Deferred: the entries do not exist yet.)
+function(kelmor_split_home_test)
+    add_test(NAME tst_home_scale COMMAND tst_home)
+    kelmor_test_environment(tst_home_scale)
+    set_property(TEST tst_home APPEND PROPERTY ENVIRONMENT_MODIFICATION "KELMOR_HOME_TEST_GROUP=set:main")
+    set_property(TEST tst_home_scale APPEND PROPERTY ENVIRONMENT_MODIFICATION "KELMOR_HOME_TEST_GROUP=set:scale")
+endfunction()
+cmake_language(DEFER CALL kelmor_split_home_test)

@@ -173,6 +173,19 @@ private:
 
     QQuickItem *header() { return find<QQuickItem>(currentPage(), "header"); }
 
+    static bool isScaleCase(const char *function)
+    {
+        static const QByteArrayList cases = {
+            "savedBaudRateIsRead",
+            "savedPortConnectsAndTheWeightFollowsTheScale",
+            "savedPortOpensWithTheSavedLineSettings",
+            "silentTransmitterDropsTheLiveWeight",
+            "absentPortIsTriedOnEachPortListChangeTwelveTimesAtMost",
+            "connectedByHandBeforeTheFirstTryEndsTheMachine",
+        };
+        return cases.contains(QByteArray(function));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,6 +205,11 @@ private slots:
 
     void init()
     {
+        // ctest runs this test as two entries side by side (tst_home.cmake): the scale cases
+        // in one, all others in the other. Run by hand, it runs every case.
+        const QByteArray group = qgetenv("KELMOR_HOME_TEST_GROUP");
+        if (!group.isEmpty() && (group == "scale") != isScaleCase(QTest::currentTestFunction()))
+            QSKIP("runs in the other group of this test");
         settings()->clear();
         credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();

@@ -379,8 +379,8 @@ private slots:
         QCOMPARE(bool(t.c_iflag & IXON) && bool(t.c_iflag & IXOFF), xonxoff);
     }
 
-    // The platform's port layer has no one and a half stop bits: the value is passed on and
-    // the port's refusal shows as the failure.
+    // The platform's port layer has no one and a half stop bits: the value is passed on, and
+    // the port either opens as it can (what Linux does) or its refusal shows as the failure.
     void oneAndAHalfStopBits()
     {
         find("stopBitsComboBox")->setProperty("currentIndex", 1);

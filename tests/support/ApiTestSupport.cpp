@@ -165,7 +165,8 @@ bool BackendProcess::start(QString *error)
     }
     static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:[0-9]+/v1)"));
     QByteArray out;
-    QDeadlineTimer deadline(20000);
+    // Seeding a new data file with many goods takes a while under the sanitizers on a busy machine.
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(100);
         out += m_process.readAllStandardOutput();

@@ -119,6 +119,9 @@ int runProgram(QGuiApplication &app, const QString &shot)
     Kelmor::setApplicationIdentity();
     Kelmor::exitOnCreationFailure(engine, app);
     Kelmor::loadRoot(engine);
+    // Main and the sign-in page are created by now; what follows until the first frame is
+    // the scene graph's work (and the event loop's start).
+    say("created " + QByteArray::number(monotonicNs()));
     if (engine.rootObjects().isEmpty())
         return 2;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -339,6 +342,7 @@ int runReference(QGuiApplication &app, bool sameStack)
 
 struct Sample {
     double firstMs = 0;     // process start to the first frame (sign-in page or reference)
+    double createdMs = 0;   // process start to Main and the sign-in page created
     double firstRssMb = 0;
     double pushMs = 0;      // answer to the first frame after the push began
     double settledMs = 0;   // answer to the first frame with the home page in place
@@ -367,6 +371,8 @@ bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment
             out->firstMs = double(f[1].toLongLong() - started) / 1e6;
             out->firstRssMb = double(f[2].toLongLong()) / 1024.0;
             complete = f[0] == "frame";
+        } else if (f.size() == 2 && f[0] == "created") {
+            out->createdMs = double(f[1].toLongLong() - started) / 1e6;
         } else if (f.size() == 2 && f[0] == "answer") {
             answer = f[1].toLongLong();
         } else if (f.size() == 2 && f[0] == "pushframe") {
@@ -515,6 +521,7 @@ int main(int argc, char **argv)
         return median(v);
     };
     const double signin = med(program, &Sample::firstMs), signinRss = med(program, &Sample::firstRssMb);
+    const double created = med(program, &Sample::createdMs);
     const double push = med(program, &Sample::pushMs), settled = med(program, &Sample::settledMs);
     const double settledRss = med(program, &Sample::settledRssMb), transition = med(program, &Sample::transitionMs);
     const double sameMs = med(stack, &Sample::firstMs), sameRss = med(stack, &Sample::firstRssMb);
@@ -523,6 +530,7 @@ int main(int argc, char **argv)
     std::printf("platform: %s; %d runs of each, interleaved, medians\n", offscreen ? "offscreen" : "xcb", runs);
     std::printf("1 start to the sign-in page's first frame: %.0f ms; same-stack window %.0f ms (ratio %.2f); bare window %.0f ms (ratio %.2f)\n",
                 signin, sameMs, signin / sameMs, bareMs, signin / bareMs);
+    std::printf("  of which process start to Main and the sign-in page created: %.0f ms\n", created);
     std::printf("2 sign-in answer to the first frame after the push began: %.0f ms\n", push);
     std::printf("2 sign-in answer to the home page settled in place: %.0f ms (push transition %.0f ms; target <= %.0f ms)\n",
                 settled, transition, transition + 50);

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QStringList kSettable = {
@@ -32,6 +33,8 @@ Transmitter::Transmitter(QObject *parent)
     m_streamTimer.setTimerType(Qt::PreciseTimer);
     m_referenceTimer.setInterval(100);
     connect(&m_referenceTimer, &QTimer::timeout, this, &Transmitter::checkReference);
+    m_flushTimer.setInterval(20);
+    connect(&m_flushTimer, &QTimer::timeout, this, &Transmitter::flushLine);
 }
 
 bool Transmitter::plug(const QString &linkPath)
@@ -50,6 +53,11 @@ void Transmitter::unplug()
     m_referenceGrams = -1;
     m_pty.close();
     m_input.clear();
+    m_flushTimer.stop();
+    m_lineBacklog.clear();
+    m_heldOutput.clear();
+    m_lineHeld = 0;
+    ++m_plugGeneration;
 }
 
 bool Transmitter::replug()
@@ -83,20 +91,62 @@ void Transmitter::restartStream()
 
 void Transmitter::streamTick()
 {
+    // Frames wait while a reply is between its two pieces; they follow it in one batch.
+    if (m_lineHeld > 0)
+        return;
     const quint64 due = m_streamBase + quint64(double(m_streamClock.nsecsElapsed()) * m_rate / 1e9);
     if (due <= m_framesSent)
         return;
+    if (!m_lineBacklog.isEmpty()) {
+        // The line is full (nobody reads): these frames are lost whole, as on a wire.
+        while (m_framesSent < due) {
+            frame();
+            ++m_framesDropped;
+        }
+        flushLine();
+        return;
+    }
     QByteArray batch;
-    const quint64 first = m_framesSent;
     while (m_framesSent < due)
         batch += frame();
-    const qint64 written = m_pty.write(batch);
+    const qint64 written = std::max<qint64>(0, m_pty.write(batch));
     if (written < batch.size()) {
-        // The line's buffer is full (nobody reads): what did not fit is lost, as on a wire.
-        const quint64 count = due - first;
-        const qint64 frameBytes = std::max<qint64>(1, batch.size() / qint64(count));
-        m_framesDropped += count - quint64(std::max<qint64>(0, written) / frameBytes);
+        // The frame that was cut is finished when the line drains; the ones after it are lost.
+        qsizetype keep = written;
+        if (written > 0 && batch.at(written - 1) != '\n') {
+            const qsizetype end = batch.indexOf('\n', written);
+            keep = end < 0 ? batch.size() : end + 1;
+        }
+        m_lineBacklog = batch.mid(written, keep - written);
+        m_framesDropped += quint64(batch.mid(keep).count('\n'));
+        m_flushTimer.start();
     }
+}
+
+void Transmitter::toLine(const QByteArray &bytes)
+{
+    if (m_lineHeld > 0) {
+        m_heldOutput += bytes;
+        return;
+    }
+    m_lineBacklog += bytes;
+    flushLine();
+}
+
+void Transmitter::flushLine()
+{
+    if (m_lineBacklog.isEmpty() || !m_pty.isOpen()) {
+        m_lineBacklog.clear();
+        m_flushTimer.stop();
+        return;
+    }
+    const qint64 written = m_pty.write(m_lineBacklog);
+    if (written > 0)
+        m_lineBacklog.remove(0, written);
+    if (m_lineBacklog.isEmpty())
+        m_flushTimer.stop();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start();
 }
 
 int Transmitter::decimals() const
@@ -149,12 +199,13 @@ void Transmitter::onReadable()
 void Transmitter::write(const QByteArray &bytes, int delayMs)
 {
     if (delayMs <= 0) {
-        m_pty.write(bytes);
+        toLine(bytes);
         return;
     }
-    QTimer::singleShot(delayMs, this, [this, bytes] {
-        if (m_pty.isOpen())
-            m_pty.write(bytes);
+    const quint64 generation = m_plugGeneration;
+    QTimer::singleShot(delayMs, this, [this, bytes, generation] {
+        if (generation == m_plugGeneration && m_pty.isOpen())
+            toLine(bytes);
     });
 }
 
@@ -172,10 +223,35 @@ void Transmitter::reply(const QString &line)
     bytes += "\r\n";
     if (m_splitReplies && line.size() > 1) {
         // The cut falls before the text's last character, so a reader that takes the first
-        // piece for a whole line gets a value cut short.
+        // piece for a whole line gets a value cut short. The line stays one line: no frame
+        // or other reply goes out between the two pieces.
         const qsizetype cut = line.size() - 1;
-        write(bytes.left(cut), m_replyDelayMs);
-        write(bytes.mid(cut), m_replyDelayMs + 50);
+        const QByteArray head = bytes.left(cut);
+        const QByteArray tail = bytes.mid(cut);
+        const quint64 generation = m_plugGeneration;
+        auto send = [this, bytes, head, tail, generation] {
+            if (generation != m_plugGeneration || !m_pty.isOpen())
+                return;
+            if (m_lineHeld > 0) {
+                // Another reply is still in two pieces: this one follows it whole.
+                toLine(bytes);
+                return;
+            }
+            toLine(head);
+            ++m_lineHeld;
+            QTimer::singleShot(50, this, [this, tail, generation] {
+                if (generation != m_plugGeneration)
+                    return;
+                --m_lineHeld;
+                m_lineBacklog += tail;
+                m_lineBacklog += std::exchange(m_heldOutput, QByteArray());
+                flushLine();
+            });
+        };
+        if (m_replyDelayMs <= 0)
+            send();
+        else
+            QTimer::singleShot(m_replyDelayMs, this, send);
         return;
     }
     write(bytes, m_replyDelayMs);
@@ -218,7 +294,7 @@ void Transmitter::handleCommand(const QString &command)
     if (upper == QLatin1String("AT+SN"))
         return reply(QStringLiteral("SN 102145"));
     if (upper == QLatin1String("AT+WEI")) {
-        m_pty.write(frame());
+        toLine(frame());
         return;
     }
     if (upper == QLatin1String("AT+ZERO")) {

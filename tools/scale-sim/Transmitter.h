@@ -66,6 +66,9 @@ private:
     void restartStream();
     int decimals() const;
     void write(const QByteArray &bytes, int delayMs);
+    // Everything goes onto the line through here, whole and in order.
+    void toLine(const QByteArray &bytes);
+    void flushLine();
     void checkReference();
 
     PseudoTerminal m_pty;
@@ -92,4 +95,13 @@ private:
     bool m_splitReplies = false;
     int m_dropReplies = 0;
     QStringList m_commands;
+    // What the line has not taken yet: a frame or reply is finished before anything else
+    // goes out, as a transmitter's UART would, never cut off mid-line.
+    QByteArray m_lineBacklog;
+    QTimer m_flushTimer;
+    // While a reply is between its two pieces, nothing else may go into the middle of it.
+    int m_lineHeld = 0;
+    QByteArray m_heldOutput;
+    // Bumped on unplug, so that pieces scheduled before it are not written after a replug.
+    quint64 m_plugGeneration = 0;
 };

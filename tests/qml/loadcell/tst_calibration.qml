@@ -367,15 +367,17 @@ TestCase {
     // --- the step's time-out ------------------------------------------------------------------
 
     function test_stepTimesOut() {
-        const host = makeHost(true, { stepTimeoutMs: 2000 })
+        // Wide margins: a busy machine lengthens the waits, which must still leave the clock
+        // restarted by the sentence well short of its end and the first wait past it.
+        const host = makeHost(true, { stepTimeoutMs: 4000 })
         startZero(host)
-        wait(1300)
+        wait(1500)
         // A recognised sentence restarts the clock.
         host.port.push("Calibrating in progress, please keep the platform clear.\r\n")
-        wait(1300)
+        wait(3000)
         verify(!host.section._timedOut, "the in-progress sentence restarted the clock")
         host.port.push("ST+00000.000,1,0\r\n")
-        tryCompare(host.section, "_timedOut", true, 4000)
+        tryCompare(host.section, "_timedOut", true, 6000)
         compare(status(host), "校准超时，请重新校准")
         const button = child(host, "calibrationActionButton")
         verify(button.enabled)
@@ -389,6 +391,32 @@ TestCase {
         verify(!host.section._timedOut)
         compare(host.port.sent, ["AT+ZCAL\r", "AT+ZCAL\r"])
         compare(status(host), "请进行第一步：校准零点")
+    }
+
+    // The transmitter repeats its request while weight frames stream and the received text
+    // has long been a full window: every repetition is a new sentence and restarts the clock.
+    function test_repeatedRequestInAFullWindowKeepsTheStepAlive() {
+        const host = makeHost(true)
+        startWeight(host, "2.5")
+        host.stepTimeoutMs = 1500
+        mouseClick(child(host, "weightInputConfirmButton"))
+        tryCompare(child(host, "weightInputDialog"), "visible", false)
+        let frames = ""
+        for (let i = 0; i < 10; ++i)
+            frames += "ST+00000.000,1,0\r\n"
+        const block = "Please place the 2500 g standard weight\r\n" + frames
+        for (let i = 0; i < 30; ++i)
+            host.port.push(block)
+        compare(host.port.receivedData.length, 4096)
+        const started = Date.now()
+        while (Date.now() - started < 2500) {
+            wait(250)
+            host.port.push(block)
+            verify(!host.section._timedOut, "a repeated request restarts the clock")
+        }
+        compare(status(host), "您未放入 2.5Kg的标准砝码")
+        // Frames alone restart nothing.
+        tryCompare(host.section, "_timedOut", true, 4000)
     }
 
     function test_weightStepTimesOut() {

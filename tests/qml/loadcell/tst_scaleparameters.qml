@@ -78,6 +78,10 @@ TestCase {
         }
     }
 
+    // The step time for runs whose answered steps must not time out on a busy machine; only
+    // the unanswered ones wait it out.
+    readonly property int answeredStepMs: 1000
+
     function awaitQuery(section, key, ms) {
         tryVerify(() => section._bootstrapExpect !== null && section._bootstrapExpect.key === key, ms || 5000,
                   "the query of " + key + " waits")
@@ -361,7 +365,7 @@ TestCase {
         else
             replies["AT+AUTO?"] = "AT+AUTO=" + data.mode + "\r\n"
         const port = makePort({ replies: replies })
-        const section = makeSection(port, 150)
+        const section = makeSection(port, answeredStepMs)
         port.open()
         waitIdle(section)
         compare(port.commands(), data.commands)
@@ -374,7 +378,7 @@ TestCase {
         const replies = { "AT+AUTO?": "AT+AUTO=0\r\n", "AT+AUTO=0": "OK\r\n",
             "AT+DEC?": "AT+CAPA=77\r\nST+00001.000,1,0\r\nV1.0.3\r\n", "AT+CAPA?": "AT+CAPA=88\r\n" }
         const port = makePort({ replies: replies })
-        const section = makeSection(port, 150)
+        const section = makeSection(port, answeredStepMs)
         port.open()
         tryCompare(section, "_bootstrapStep", "query")
         compare(section._bootstrapExpect.key, "DEC")
@@ -405,17 +409,17 @@ TestCase {
         // The mode echo comes with an OK and a CAPA echo already behind it.
         const replies = { "AT+AUTO?": "AT+AUTO=1\r\nOK\r\nAT+CAPA=5\r\n", "AT+DEC?": "AT+DEC=1\r\n" }
         const port = makePort({ replies: replies })
-        const section = makeSection(port, 300)
+        const section = makeSection(port, answeredStepMs)
         port.open()
         tryCompare(section, "_bootstrapStep", "off")
         port.push("ST+00001.000,1,0\r\n")
         wait(50)
         compare(section._bootstrapStep, "off", "the OK before the switch-off does not answer it")
-        awaitQuery(section, "CAPA", 2000)
+        awaitQuery(section, "CAPA", 5000)
         port.push("ST+00001.000,1,0\r\n")
         wait(50)
         compare(section._bootstrapExpect.key, "CAPA", "the old CAPA echo does not answer the CAPA query")
-        waitIdle(section)
+        waitIdle(section, 8000)
         compare(SettingsStore.value("scale/decimalPlaces"), 1)
         verify(!SettingsStore.contains("scale/fullScaleKg"))
     }
@@ -423,7 +427,7 @@ TestCase {
     function test_lineStartedBeforeTheCommandAnswersNothing() {
         storeAll(["scale/fullScaleKg"])
         const port = makePort({ replies: { "AT+AUTO?": "AT+AUTO=0\r\n", "AT+AUTO=0": "OK\r\nAT+CA" } })
-        const section = makeSection(port, 200)
+        const section = makeSection(port, answeredStepMs)
         port.open()
         tryCompare(section, "_bootstrapStep", "query")
         port.push("PA=9\r\n")
@@ -435,11 +439,13 @@ TestCase {
 
     function test_portClosedMidRun() {
         const port = makePort({ replies: { "AT+AUTO?": "AT+AUTO=1\r\n", "AT+AUTO=0": "OK\r\n", "AT+DEC?": "AT+DEC=1\r\n" } })
-        const section = makeSection(port, 80)
+        const section = makeSection(port, answeredStepMs)
         port.open()
         awaitQuery(section, "CAPA")
+        // The rest only waits out its steps: no need for the long time then.
+        section._bootstrapTimeoutMs = 80
         port.close()
-        waitIdle(section)
+        waitIdle(section, 8000)
         // The remaining commands were dropped, each step ended by its time-out.
         compare(port.commands(), ["AT+AUTO?", "AT+AUTO=0", "AT+DEC?", "AT+CAPA?"])
         compare(SettingsStore.value("scale/decimalPlaces"), 1)

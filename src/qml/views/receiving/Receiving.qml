@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelmor
 
-// Receiving scenario page: the scale column with the live weight; its list and main panel are not built yet.
+// Receiving scenario page: the live weight above the receiving orders, and the goods of an
+// order with the photo capture panel at the right. Orders and goods are sample rows.
 Item {
     id: root
     objectName: "receivingPage"
@@ -22,7 +23,7 @@ Item {
 
         ColumnLayout {
             Layout.preferredWidth: root.leftPreferredWidth
-            Layout.fillWidth: false
+            Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: root.spacing
 
@@ -39,12 +40,14 @@ Item {
                 badgeColor: root.scaleOverload ? "#E53935" : (root.scaleStable ? "#2ECC71" : "#F39C12")
                 tareButtonColor: "#F39C12"
             }
-            Item {
+            ReceivingList {
+                objectName: "receivingList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
         }
-        Item {
+        ReceivingDetail {
+            objectName: "receivingDetail"
             Layout.preferredWidth: root.rightPreferredWidth
             Layout.fillWidth: true
             Layout.fillHeight: true

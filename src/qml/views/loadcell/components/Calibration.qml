@@ -35,7 +35,14 @@ ColumnLayout {
     property bool _wcalDone: false
     property real _wcalExpectedKg: 0
     property bool _timedOut: false
+    // What the last receive held: how many recognised sentences, and how far the newest of
+    // them ends before the end of the text (-1: none). Text only arrives at the end, so the
+    // same sentence moves further from it with every receive: a count that grows, or a
+    // newest sentence no further from the end than before, means a new sentence, also once
+    // the window is full and old text drops out at the front.
     property int _recognisedCount: 0
+    property int _lastSentenceDistance: -1
+    property int _lastSeenLength: 0
 
     readonly property bool _portOpen: serialPort ? serialPort.isConnected === true : false
     readonly property bool _waitingForDevice: (stage === 1 && _zcalIssued && !_zcalDone)
@@ -95,6 +102,8 @@ ColumnLayout {
         if (serialPort)
             serialPort.clearReceivedData()
         _recognisedCount = 0
+        _lastSentenceDistance = -1
+        _lastSeenLength = 0
     }
 
     function _startWaiting() {
@@ -114,23 +123,27 @@ ColumnLayout {
         _sendCommand(WeighProtocol.zcal(lineEnding))
     }
 
-    function _occurrences(haystack, needle) {
-        let count = 0
-        let at = haystack.indexOf(needle)
-        while (at >= 0) {
-            ++count
-            at = haystack.indexOf(needle, at + needle.length)
-        }
-        return count
-    }
-
-    // How many recognised sentences the text holds: each new one restarts the step's clock.
-    function _countRecognised(text) {
+    // The recognised sentences of a text: how many, and where the newest ends, counted back
+    // from the end of the text (-1 when there is none).
+    function _recognisedSentences(text) {
         const t = _normalizeForMatch(text)
-        let count = _occurrences(t, _zcalCompletedDeviceText) + _occurrences(t, _wcalInProgressDeviceText)
-            + _occurrences(t, _wcalCompletedDeviceText)
-        const requests = t.match(/please\s+place\s+the\s+\d+\s*g\s+standard\s+weight/gi)
-        return count + (requests ? requests.length : 0)
+        let count = 0
+        let end = -1
+        for (const needle of [_zcalCompletedDeviceText, _wcalInProgressDeviceText, _wcalCompletedDeviceText]) {
+            let at = t.indexOf(needle)
+            while (at >= 0) {
+                ++count
+                end = Math.max(end, at + needle.length)
+                at = t.indexOf(needle, at + needle.length)
+            }
+        }
+        const request = /please\s+place\s+the\s+\d+\s*g\s+standard\s+weight/gi
+        let m
+        while ((m = request.exec(t)) !== null) {
+            ++count
+            end = Math.max(end, m.index + m[0].length)
+        }
+        return { count: count, distance: end < 0 ? -1 : t.length - end }
     }
 
     function _processRx() {
@@ -163,11 +176,16 @@ ColumnLayout {
             }
         }
         if (stepTimer.running) {
-            const count = _countRecognised(text)
-            if (count > _recognisedCount) {
-                _recognisedCount = count
+            // A text shorter than the last one was cleared by another reader meanwhile.
+            const cleared = text.length < _lastSeenLength
+            _lastSeenLength = text.length
+            const seen = _recognisedSentences(text)
+            const distance = seen.distance
+            if (distance >= 0 && (cleared || seen.count > _recognisedCount || _lastSentenceDistance < 0
+                                  || distance <= _lastSentenceDistance))
                 stepTimer.restart()
-            }
+            _recognisedCount = seen.count
+            _lastSentenceDistance = distance
         }
     }
 

@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtMultimedia
+import Qt.labs.platform as Platform
+import Kelmor
+
+// Camera panel of the receiving page: the default camera's live picture, still photos taken
+// into files, the last photo shown until it is cleared or retaken, and the deployment's QR
+// code beside it.
+Rectangle {
+    id: root
+    objectName: "photoCapture"
+
+    property string qrText: captureSupport.qrText
+    property bool hasCapturedPhoto: false
+    property url capturedPhotoUrl: ""
+    property string cameraStatusText: ""
+    property bool isAndroid: Qt.platform.os === "android"
+    property bool cameraPermissionGranted: isAndroid ? AndroidPermissions.cameraGranted : true
+
+    // Drive letters ("C:/...") take a third slash in file URLs.
+    property bool _windowsPaths: Tools.isWin()
+    readonly property bool _cameraRunning: _session !== null && _session.camera.active
+
+    function toLocalPath(path) {
+        if (path === undefined || path === null)
+            return ""
+        let text = String(path)
+        if (text.length === 0)
+            return ""
+        if (text.startsWith("file://"))
+            text = text.substring(7)
+        if (_windowsPaths && text.length > 2 && text.charAt(0) === "/" && text.charAt(2) === ":")
+            text = text.substring(1)
+        return text
+    }
+
+    function toFileUrl(path) {
+        if (path === undefined || path === null)
+            return ""
+        const text = String(path)
+        if (text.length === 0)
+            return ""
+        if (text.startsWith("file://"))
+            return text
+        return (_windowsPaths ? "file:///" : "file://") + text
+    }
+
+    function _baseFolder() {
+        const locations = [Platform.StandardPaths.TempLocation, Platform.StandardPaths.PicturesLocation,
+                           Platform.StandardPaths.HomeLocation]
+        for (let i = 0; i < locations.length; ++i) {
+            const location = String(Platform.StandardPaths.writableLocation(locations[i]))
+            if (location.length > 0)
+                return location
+        }
+        return ""
+    }
+
+    function capturePhoto() {
+        const folder = captureSupport.prepareFolder(toLocalPath(_baseFolder()))
+        if (folder.length === 0) {
+            cameraStatusText = "照片目录不可用"
+            return
+        }
+        const filePath = folder + "/kelmor_capture_" + Date.now() + ".jpg"
+        cameraStatusText = ""
+        if (_session)
+            _session.imageCapture.captureToFile(filePath)
+    }
+
+    // Any saved capture is shown, whichever request it answers.
+    function _photoSaved(fileName) {
+        capturedPhotoUrl = toFileUrl(String(fileName))
+        hasCapturedPhoto = true
+        cameraStatusText = ""
+    }
+
+    function _clearPhoto() {
+        hasCapturedPhoto = false
+        capturedPhotoUrl = ""
+    }
+
+    function _clearPressed() {
+        _clearPhoto()
+        cameraStatusText = ""
+    }
+
+    Layout.margins: 10
+    color: Material.dialogColor
+    radius: 8
+    border.width: 1
+    border.color: Material.dividerColor
+
+    PhotoCaptureSupport {
+        id: captureSupport
+    }
+
+    // The live picture and the camera session come after the page's first frame: setting up the
+    // video sink and the camera pipeline takes longer than the rest of the page, and Qt 6.4
+    // loses the picture when the sink is replaced under a running camera, which happens when
+    // the window's renderer reaches a sink made before it.
+    property bool _sessionWanted: false
+    readonly property var _session: sessionLoader.item
+    // Without a camera device Qt runs a test picture in its place: then nothing is started.
+    readonly property bool _hasCamera: devices.item !== null && devices.item.videoInputs.length > 0
+
+    Loader {
+        id: devices
+        active: root._sessionWanted
+        sourceComponent: MediaDevices {}
+    }
+
+    Connections {
+        target: root.Window.window
+        enabled: !root._sessionWanted
+        function onFrameSwapped() {
+            root._sessionWanted = true
+        }
+    }
+
+    Loader {
+        id: sessionLoader
+        active: root._hasCamera && livePicture.item !== null
+        sourceComponent: CaptureSession {
+            camera: Camera {
+                objectName: "camera"
+                active: root.cameraPermissionGranted
+                onActiveChanged: {
+                    if (active)
+                        root.cameraStatusText = ""
+                }
+                onErrorOccurred: (error, errorString) => root.cameraStatusText = errorString
+            }
+            imageCapture: ImageCapture {
+                objectName: "imageCapture"
+                onImageSaved: (requestId, fileName) => root._photoSaved(fileName)
+                onErrorOccurred: (requestId, error, errorString) => root.cameraStatusText = errorString
+            }
+            videoOutput: livePicture.item
+        }
+    }
+
+    Connections {
+        target: AndroidPermissions
+        function onCameraPermissionResult(granted, errorString) {
+            if (!granted)
+                root.cameraStatusText = errorString
+        }
+    }
+
+    Component.onCompleted: {
+        if (isAndroid)
+            AndroidPermissions.ensureCameraPermission()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 12
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 8
+
+                Rectangle {
+                    id: previewArea
+                    objectName: "previewArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    color: "#111"
+                    radius: 8
+                    border.width: 1
+                    border.color: root.Material.dividerColor
+                    clip: true
+
+                    Loader {
+                        id: livePicture
+                        anchors.fill: parent
+                        active: root._hasCamera
+                        visible: !root.hasCapturedPhoto
+                        sourceComponent: VideoOutput {
+                            objectName: "livePicture"
+                            fillMode: VideoOutput.PreserveAspectCrop
+                        }
+                    }
+
+                    Image {
+                        objectName: "capturedPhoto"
+                        anchors.fill: parent
+                        fillMode: Image.PreserveAspectCrop
+                        cache: false
+                        asynchronous: true
+                        source: root.capturedPhotoUrl
+                        visible: root.hasCapturedPhoto
+                    }
+
+                    Rectangle {
+                        objectName: "modeTag"
+                        x: 10
+                        y: 10
+                        height: 28
+                        width: modeText.implicitWidth + 18
+                        radius: 6
+                        color: "#66000000"
+                        border.width: 1
+                        border.color: "#22FFFFFF"
+
+                        Text {
+                            id: modeText
+                            objectName: "modeText"
+                            anchors.centerIn: parent
+                            text: root.hasCapturedPhoto ? "静态照片" : "摄像头预览"
+                            color: "white"
+                            font.pixelSize: 12
+                        }
+                    }
+
+                    Text {
+                        objectName: "cameraNotice"
+                        anchors.centerIn: parent
+                        visible: !root._cameraRunning && !root.hasCapturedPhoto
+                        text: root.cameraPermissionGranted ? "未启用摄像头" : "请授予相机权限"
+                        font.pixelSize: 14
+                        color: "#CCFFFFFF"
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    Button {
+                        objectName: "permissionButton"
+                        visible: root.isAndroid && !AndroidPermissions.cameraGranted
+                        text: "授权"
+                        Material.background: Material.color(Material.Orange)
+                        Material.foreground: "white"
+                        onClicked: AndroidPermissions.ensureCameraPermission()
+                    }
+                    Button {
+                        objectName: "captureButton"
+                        enabled: root._cameraRunning
+                        text: root.hasCapturedPhoto ? "重拍" : "拍照"
+                        Material.background: Material.primary
+                        Material.foreground: "white"
+                        onClicked: {
+                            root._clearPhoto()
+                            root.capturePhoto()
+                        }
+                    }
+                    Button {
+                        objectName: "clearButton"
+                        enabled: root.hasCapturedPhoto
+                        text: "清除"
+                        onClicked: root._clearPressed()
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "statusLine"
+                        Layout.maximumWidth: 260
+                        visible: root.cameraStatusText.length > 0
+                        text: root.cameraStatusText
+                        color: root.Material.color(Material.Red)
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "qrPanel"
+                Layout.preferredWidth: 260
+                Layout.fillHeight: true
+                color: "#FFFFFF"
+                radius: 8
+                border.width: 1
+                border.color: root.Material.dividerColor
+
+                Item {
+                    anchors.fill: parent
+                    anchors.margins: 12
+
+                    Rectangle {
+                        objectName: "qrBox"
+                        anchors.centerIn: parent
+                        width: 200
+                        height: 200
+                        color: "#F5F5F7"
+                        radius: 8
+                        border.width: 1
+                        border.color: "#E0E0E0"
+                        clip: true
+
+                        QrCodeItem {
+                            objectName: "qrCode"
+                            anchors.centerIn: parent
+                            text: root.qrText
+                            size: 180
+                            color: "#111"
+                            bgColor: "white"
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "hintLine"
+            Layout.fillWidth: true
+            text: "温馨提示：您可以通过手机扫描右侧的二维码上传照片"
+            font.pixelSize: 12
+            color: root.Material.hintTextColor
+            wrapMode: Text.WordWrap
+        }
+    }
+}

@@ -1,0 +1,232 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+// Skips the test where there is no camera, else waits until the panel's camera runs.
+#define WAIT_FOR_CAMERA()                                                   \
+    do {                                                                    \
+        if (!withCamera())                                                  \
+            QSKIP("needs the test camera");                                \
+        QTRY_VERIFY_WITH_TIMEOUT(running(), 15000);                         \
+    } while (false)
+
+// The photo capture panel against a camera: ctest runs this once with the project's test
+// camera (KELMOR_TEST_CAMERA=1, GST_PLUGIN_PATH at its plugin) and once with no camera at all.
+class TestPhotoCapture : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QObject *m_panel = nullptr;
+
+    static bool withCamera() { return qEnvironmentVariable("KELMOR_TEST_CAMERA") == QLatin1String("1"); }
+
+    static QString captureFolder()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("kelmor-captures"));
+    }
+
+    QQuickItem *item(const char *name)
+    {
+        return m_window ? m_window->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    void click(const char *name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, name);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    bool running() const { return m_panel && m_panel->property("_cameraRunning").toBool(); }
+    bool showsPhoto() const { return m_panel && m_panel->property("hasCapturedPhoto").toBool(); }
+    QString statusText() const { return m_panel ? m_panel->property("cameraStatusText").toString() : QString(); }
+    QString photoPath() const { return m_panel ? m_panel->property("capturedPhotoUrl").toUrl().toLocalFile() : QString(); }
+
+    QStringList photosOnDisk() const
+    {
+        return QDir(captureFolder()).entryList({ QStringLiteral("*") }, QDir::Files | QDir::System | QDir::Hidden);
+    }
+
+private slots:
+    void init()
+    {
+        QDir(captureFolder()).removeRecursively();
+        QFile::remove(captureFolder());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->loadData("import QtQuick\nimport Kelmor\n"
+                           "Window { width: 820; height: 340; visible: true\n"
+                           "  PhotoCapture { objectName: \"panel\"; anchors.fill: parent; anchors.margins: 10 } }\n");
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_panel = item("panel");
+        QVERIFY(m_panel);
+    }
+
+    void cleanup()
+    {
+        m_panel = nullptr;
+        m_window = nullptr;
+        m_engine.reset();
+        QDir(captureFolder()).removeRecursively();
+        QFile::remove(captureFolder());
+    }
+
+    void withoutCameraNothingRunsOrIsWritten()
+    {
+        if (withCamera())
+            QSKIP("runs where there is no camera");
+        QTest::qWait(1500);
+        QVERIFY(!running());
+        QVERIFY(!item("captureButton")->isEnabled());
+        QVERIFY(!item("clearButton")->isEnabled());
+        QVERIFY(item("cameraNotice")->isVisible());
+        click("captureButton");
+        QTest::qWait(300);
+        QCOMPARE(statusText(), QString());
+        QVERIFY(!showsPhoto());
+        QVERIFY(!QFileInfo::exists(captureFolder()));
+    }
+
+    void captureWritesAPrivateJpeg()
+    {
+        WAIT_FOR_CAMERA();
+        QVERIFY(item("captureButton")->isEnabled());
+        QVERIFY(!item("clearButton")->isEnabled());
+        QVERIFY(!item("cameraNotice")->isVisible());
+        QCOMPARE(item("modeText")->property("text").toString(), QStringLiteral("摄像头预览"));
+
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        click("captureButton");
+        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto(), 10000);
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+        const QString path = photoPath();
+        const QFileInfo info(path);
+        QCOMPARE(info.absolutePath(), QFileInfo(captureFolder()).absoluteFilePath());
+        const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("^kelmor_capture_(\\d{13})\\.jpg$")).match(info.fileName());
+        QVERIFY2(name.hasMatch(), qPrintable(info.fileName()));
+        const qint64 stamp = name.captured(1).toLongLong();
+        QVERIFY(stamp >= before && stamp <= after);
+
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QVERIFY(image.width() >= 320 && image.height() >= 240);
+
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(captureFolder()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+
+        QCOMPARE(item("modeText")->property("text").toString(), QStringLiteral("静态照片"));
+        QCOMPARE(item("captureButton")->property("text").toString(), QStringLiteral("重拍"));
+        QVERIFY(item("clearButton")->isEnabled());
+        QVERIFY(item("capturedPhoto")->isVisible());
+        QTRY_COMPARE(item("capturedPhoto")->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(statusText(), QString());
+
+        // "清除" goes back to the live picture; the file stays.
+        click("clearButton");
+        QVERIFY(!showsPhoto());
+        QCOMPARE(item("modeText")->property("text").toString(), QStringLiteral("摄像头预览"));
+        QVERIFY(item("livePicture")->isVisible());
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(running());
+    }
+
+    void retakeShowsTheNewPhoto()
+    {
+        WAIT_FOR_CAMERA();
+        click("captureButton");
+        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto(), 10000);
+        const QString first = photoPath();
+        QTest::qWait(5); // a later millisecond, a new name
+        click("captureButton"); // "重拍"
+        QVERIFY(!showsPhoto()); // live at once
+        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto(), 10000);
+        QVERIFY(photoPath() != first);
+        QVERIFY(QFileInfo::exists(first));
+        QCOMPARE(photosOnDisk().size(), 2);
+    }
+
+    void twoCapturesInFlight()
+    {
+        WAIT_FOR_CAMERA();
+        QVERIFY(QMetaObject::invokeMethod(m_panel, "capturePhoto"));
+        QTest::qWait(2);
+        QVERIFY(QMetaObject::invokeMethod(m_panel, "capturePhoto"));
+        // What the status line says on the way, until a photo shows.
+        QStringList statuses;
+        QElapsedTimer clock;
+        clock.start();
+        while (!showsPhoto() && clock.elapsed() < 10000) {
+            QTest::qWait(1);
+            if (statuses.isEmpty() || statuses.last() != statusText())
+                statuses << statusText();
+        }
+        QVERIFY(showsPhoto());
+        QTest::qWait(1500); // a second save, if it was accepted, arrives too
+        const QStringList files = photosOnDisk();
+        QVERIFY(files.size() == 1 || files.size() == 2);
+        // The photo shown is the latest one saved.
+        QCOMPARE(QFileInfo(photoPath()).fileName(), files.last());
+        if (files.size() == 1) {
+            // The framework refused the second request, and its own words stood in the status
+            // line until the first photo was saved.
+            bool sawError = false;
+            for (const QString &s : std::as_const(statuses))
+                sawError = sawError || !s.isEmpty();
+            QVERIFY2(sawError, qPrintable(statuses.join(QLatin1Char('|'))));
+        }
+        QCOMPARE(statusText(), QString());
+    }
+
+    void clearWhileSavingStillShowsThePhoto()
+    {
+        WAIT_FOR_CAMERA();
+        QVERIFY(QMetaObject::invokeMethod(m_panel, "capturePhoto"));
+        QVERIFY(QMetaObject::invokeMethod(m_panel, "_clearPressed"));
+        QVERIFY(!showsPhoto());
+        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto(), 10000);
+        QVERIFY(QFileInfo::exists(photoPath()));
+    }
+
+    void plantedLinkIsRefused()
+    {
+        WAIT_FOR_CAMERA();
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), captureFolder()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("照片目录不可用")));
+        click("captureButton");
+        QCOMPARE(statusText(), QStringLiteral("照片目录不可用"));
+        QVERIFY(item("statusLine")->isVisible());
+        QTest::qWait(1500);
+        QVERIFY(!showsPhoto());
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(QFileInfo(captureFolder()).isSymLink());
+    }
+};
+
+QTEST_MAIN(TestPhotoCapture)
+#include "tst_photocapture.moc"

@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QtMultimedia
+import Kelmor
+
+// The panel on a machine without a camera (the test camera is not loaded here), and its
+// path conversions on both kinds of platform.
+TestCase {
+    id: testCase
+    name: "PhotoCapture"
+    width: 820
+    height: 340
+    visible: true
+    when: windowShown
+
+    Component {
+        id: panelComponent
+        PhotoCapture {
+            width: 800
+            height: 320
+        }
+    }
+
+    Component {
+        id: mediaDevicesComponent
+        MediaDevices {}
+    }
+
+    // The camera framework starts once per process and reports then that this machine has no
+    // sound server; that belongs to no test.
+    function initTestCase() {
+        createTemporaryObject(mediaDevicesComponent, testCase)
+    }
+
+    function init() {
+        failOnWarning(/.*/)
+    }
+
+    function makePanel(props) {
+        const panel = createTemporaryObject(panelComponent, testCase, props || {})
+        verify(panel)
+        waitForRendering(panel)
+        return panel
+    }
+
+    function part(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+
+    function test_withoutCamera() {
+        const panel = makePanel()
+        // The camera is looked for after the first frame; give it every chance to come up.
+        tryVerify(() => panel._sessionWanted)
+        wait(300)
+        verify(!panel._hasCamera)
+        compare(panel._session, null)
+        verify(!panel._cameraRunning)
+        verify(part(panel, "cameraNotice").visible)
+        compare(part(panel, "cameraNotice").text, "未启用摄像头")
+        compare(part(panel, "modeText").text, "摄像头预览")
+        compare(part(panel, "captureButton").text, "拍照")
+        verify(!part(panel, "captureButton").enabled)
+        verify(!part(panel, "clearButton").enabled)
+        verify(!part(panel, "permissionButton").visible)
+        verify(!part(panel, "statusLine").visible)
+        compare(panel.cameraStatusText, "")
+        verify(!panel.hasCapturedPhoto)
+        compare(String(panel.capturedPhotoUrl), "")
+    }
+
+    function test_layout() {
+        const panel = makePanel()
+        const qr = part(panel, "qrPanel")
+        compare(qr.width, 260)
+        compare(part(panel, "qrBox").width, 200)
+        compare(part(panel, "qrBox").height, 200)
+        compare(part(panel, "qrCode").width, 180)
+        compare(part(panel, "qrCode").height, 180)
+        compare(part(panel, "qrCode").color, Qt.color("#111"))
+        compare(part(panel, "modeTag").x, 10)
+        compare(part(panel, "modeTag").y, 10)
+        compare(part(panel, "modeTag").height, 28)
+        compare(part(panel, "modeTag").width, part(panel, "modeText").implicitWidth + 18)
+        compare(part(panel, "hintLine").text, "温馨提示：您可以通过手机扫描右侧的二维码上传照片")
+        const preview = part(panel, "previewArea")
+        compare(preview.color, Qt.color("#111"))
+        verify(preview.clip)
+    }
+
+    function test_qrTextIsTheDeploymentSetting() {
+        const panel = makePanel()
+        verify(panel.qrText.length > 0)
+        compare(part(panel, "qrCode").text, panel.qrText)
+    }
+
+    function test_emptyQrTextLeavesThePlainBox() {
+        // The code item draws nothing for an empty text (its own tests show that), so the box
+        // keeps its plain fill.
+        const panel = makePanel({ qrText: "" })
+        compare(part(panel, "qrCode").text, "")
+        compare(part(panel, "qrBox").color, Qt.color("#F5F5F7"))
+        compare(part(panel, "qrBox").border.color, Qt.color("#E0E0E0"))
+    }
+
+    function test_toLocalPath_data() {
+        return [
+            { tag: "windows url", windows: true, path: "file:///C:/Temp", result: "C:/Temp" },
+            { tag: "windows bare drive path", windows: true, path: "/C:/x", result: "C:/x" },
+            { tag: "windows plain path", windows: true, path: "C:/x", result: "C:/x" },
+            { tag: "windows unix-like path", windows: true, path: "/tmp", result: "/tmp" },
+            { tag: "windows two characters", windows: true, path: "/C", result: "/C" },
+            { tag: "linux url", windows: false, path: "file:///tmp", result: "/tmp" },
+            { tag: "linux drive-like path stays", windows: false, path: "/C:/x", result: "/C:/x" },
+            { tag: "linux plain path", windows: false, path: "/home/a b/c.jpg", result: "/home/a b/c.jpg" },
+            { tag: "empty", windows: false, path: "", result: "" },
+            { tag: "null", windows: false, path: null, result: "" },
+            { tag: "undefined", windows: true, path: undefined, result: "" }
+        ]
+    }
+
+    function test_toLocalPath(data) {
+        const panel = makePanel({ _windowsPaths: data.windows })
+        compare(panel.toLocalPath(data.path), data.result)
+    }
+
+    function test_toLocalPathTakesUrls() {
+        const panel = makePanel({ _windowsPaths: false })
+        compare(panel.toLocalPath(Qt.resolvedUrl("file:///tmp/a.jpg")), "/tmp/a.jpg")
+    }
+
+    function test_toFileUrl_data() {
+        return [
+            { tag: "windows", windows: true, path: "C:/a.jpg", result: "file:///C:/a.jpg" },
+            { tag: "linux", windows: false, path: "/tmp/a.jpg", result: "file:///tmp/a.jpg" },
+            { tag: "already a url (linux)", windows: false, path: "file:///tmp/a.jpg", result: "file:///tmp/a.jpg" },
+            { tag: "already a url (windows)", windows: true, path: "file:///C:/a.jpg", result: "file:///C:/a.jpg" },
+            { tag: "empty", windows: true, path: "", result: "" },
+            { tag: "null", windows: false, path: null, result: "" }
+        ]
+    }
+
+    function test_toFileUrl(data) {
+        const panel = makePanel({ _windowsPaths: data.windows })
+        compare(panel.toFileUrl(data.path), data.result)
+    }
+
+    function test_theRunningPlatformsForm() {
+        const panel = makePanel()
+        compare(panel._windowsPaths, Tools.isWin())
+    }
+
+    // A picture file that exists, standing in for a saved photo.
+    readonly property string savedFile: String(Qt.resolvedUrl("../../../src/qml/image/btn_close_normal.png")).substring(7)
+
+    function test_savedPhotoIsShown() {
+        const panel = makePanel({ _windowsPaths: false })
+        panel.cameraStatusText = "earlier error"
+        panel._photoSaved(savedFile)
+        verify(panel.hasCapturedPhoto)
+        compare(String(panel.capturedPhotoUrl), "file://" + savedFile)
+        compare(panel.cameraStatusText, "")
+        compare(part(panel, "modeText").text, "静态照片")
+        compare(part(panel, "captureButton").text, "重拍")
+        verify(part(panel, "clearButton").enabled)
+        verify(!part(panel, "cameraNotice").visible)
+        verify(part(panel, "capturedPhoto").visible)
+        verify(!findChild(panel, "livePicture"))
+        // The photo is read afresh, never from the image cache.
+        verify(!part(panel, "capturedPhoto").cache)
+
+        mouseClick(part(panel, "clearButton"))
+        verify(!panel.hasCapturedPhoto)
+        compare(String(panel.capturedPhotoUrl), "")
+        compare(part(panel, "modeText").text, "摄像头预览")
+        verify(!part(panel, "clearButton").enabled)
+    }
+
+    function test_statusLine() {
+        const panel = makePanel()
+        const line = part(panel, "statusLine")
+        panel.cameraStatusText = "Could not capture in stopped state"
+        verify(line.visible)
+        compare(line.text, panel.cameraStatusText)
+        compare(line.horizontalAlignment, Text.AlignRight)
+        compare(line.elide, Text.ElideRight)
+        panel.cameraStatusText = "很长的错误文字".repeat(20)
+        tryVerify(() => line.width <= 260 && line.truncated)
+        // "清除" empties it, as a saved photo does.
+        panel._photoSaved(savedFile)
+        compare(panel.cameraStatusText, "")
+        panel.cameraStatusText = "again"
+        mouseClick(part(panel, "clearButton"))
+        compare(panel.cameraStatusText, "")
+        verify(!line.visible)
+    }
+
+    function test_permissionNoticeWithoutPermission() {
+        const panel = makePanel({ cameraPermissionGranted: false })
+        compare(part(panel, "cameraNotice").text, "请授予相机权限")
+        verify(part(panel, "cameraNotice").visible)
+    }
+}
