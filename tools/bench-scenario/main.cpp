@@ -179,7 +179,7 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     int rounds = 7;
-    QStringList scenarios { QStringLiteral("weigh"), QStringLiteral("receiving") };
+    QStringList scenarios { QStringLiteral("weigh"), QStringLiteral("receiving"), QStringLiteral("pick") };
     const QStringList args = app.arguments();
     qsizetype at = args.indexOf(QStringLiteral("--rounds"));
     if (at >= 0 && at + 1 < args.size())

@@ -6,7 +6,9 @@
 //   cards  an empty 查找 on the card list, from the click to the first frame after the last
 //          card was created and laid out (N / 60 pages, one GET after the other), against the
 //          same GETs, one after the other, through a plain QNetworkAccessManager (each reply
-//          read whole and parsed as JSON);
+//          read whole and parsed as JSON); beside them, the same GETs through the program's
+//          request layer with no cards at all (its own worker and network access manager per
+//          request), which bounds what the card list can reach;
 //   batch  a stock-in of L weighed lines (default 30), from the start to the end of the
 //          batch, against L sequential form POSTs of the same values through the plain client.
 // Prints the medians, the ratios and the resident memory after the card load; exit code 0
@@ -52,6 +54,27 @@ Window {
     visible: false
     readonly property var cards: loader.item ? loader.item.cards : null
     readonly property var lines: loader.item ? loader.item.lines : null
+    property bool layerBusy: false
+    // The same pages through the program's request layer, with no cards: the floor that the
+    // card list cannot go below.
+    function layerRun(pages, pageSize) {
+        layerBusy = true
+        var page = 0
+        function next() {
+            if (page >= pages) {
+                layerBusy = false
+                return
+            }
+            Api.sku.getInventoryList(loader, page, pageSize, "", "").then(function () {
+                page += 1
+                next()
+            }, function (e) {
+                console.warn("layer run failed:", JSON.stringify(e))
+                layerBusy = false
+            })
+        }
+        next()
+    }
     function start(baseUrl, token) {
         Api.setContext({ tools: Tools, network: Network, router: Router })
         Api.configure({ baseUrl: baseUrl, token: token })
@@ -210,7 +233,7 @@ int main(int argc, char *argv[])
     QObject *model = cards->property("inventoryModel").value<QObject *>();
     auto *findButton = cards->findChild<QObject *>(QStringLiteral("findBtn"));
 
-    std::vector<double> listTimes, plainGetTimes, batchTimes, plainPostTimes;
+    std::vector<double> listTimes, plainGetTimes, layerTimes, batchTimes, plainPostTimes;
     long long rss = -1;
     int shownCards = 0;
     for (int run = 0; run < runs; ++run) {
@@ -237,6 +260,13 @@ int main(int argc, char *argv[])
         plainGetTimes.push_back(clock.nsecsElapsed() / 1e6);
         if (got != records)
             std::fprintf(stderr, "kelmor-bench-stock: plain GETs saw %d records\n", got);
+
+        clock.restart();
+        QMetaObject::invokeMethod(root, "layerRun", Q_ARG(QVariant, (records + pageSize - 1) / pageSize),
+                                  Q_ARG(QVariant, pageSize));
+        if (!waitForProperty(root, "layerBusy", false, 120000))
+            return 2;
+        layerTimes.push_back(clock.nsecsElapsed() / 1e6);
 
         // Batch: L weighed lines booked in.
         for (int i = 0; i < lineCount; ++i) {
@@ -270,7 +300,7 @@ int main(int argc, char *argv[])
         plainPostTimes.push_back(clock.nsecsElapsed() / 1e6);
     }
 
-    const double list = median(listTimes), gets = median(plainGetTimes);
+    const double list = median(listTimes), gets = median(plainGetTimes), layer = median(layerTimes);
     const double batch = median(batchTimes), posts = median(plainPostTimes);
     const double listRatio = gets > 0 ? list / gets : 0;
     const double batchRatio = posts > 0 ? batch / posts : 0;
@@ -278,6 +308,14 @@ int main(int argc, char *argv[])
                 (records + pageSize - 1) / pageSize, shownCards, qPrintable(QGuiApplication::platformName()),
                 window->isVisible() ? "" : " (window hidden)", runs);
     std::printf("cards  : card list %.1f ms, plain GETs %.1f ms (medians), ratio %.2f (target <= 1.5)\n", list, gets, listRatio);
+    std::printf("floor  : the same GETs through the request layer, no cards, %.1f ms, ratio %.2f to the plain GETs;"
+                " card list to this floor %.2f\n",
+                layer, gets > 0 ? layer / gets : 0, layer > 0 ? list / layer : 0);
+    std::printf("spread : card list %.1f-%.1f ms, plain GETs %.1f-%.1f ms, request layer %.1f-%.1f ms\n",
+                *std::min_element(listTimes.begin(), listTimes.end()), *std::max_element(listTimes.begin(), listTimes.end()),
+                *std::min_element(plainGetTimes.begin(), plainGetTimes.end()),
+                *std::max_element(plainGetTimes.begin(), plainGetTimes.end()),
+                *std::min_element(layerTimes.begin(), layerTimes.end()), *std::max_element(layerTimes.begin(), layerTimes.end()));
     std::printf("batch  : %d-line stock-in %.1f ms, plain POSTs %.1f ms (medians), ratio %.2f (target <= 1.3)\n",
                 lineCount, batch, posts, batchRatio);
     std::printf("resident memory after the card load: %.1f MB\n", rss / 1024.0);

@@ -23,12 +23,17 @@ QtObject {
 
     signal connectionChanged()
 
+    // One receivedDataChanged per push, as the manager emits one per read: the property's own
+    // notice when the text changes, an explicit one when it reads the same (a full window of
+    // repeated lines).
     function push(text) {
         let data = receivedData + text
         if (data.length > 4096)
             data = data.substring(data.length - 4096)
-        receivedData = data
-        receivedDataChanged()
+        if (data !== receivedData)
+            receivedData = data
+        else
+            receivedDataChanged()
     }
 
     function sendData(data, hexMode) {
@@ -46,8 +51,10 @@ QtObject {
 
     function clearReceivedData() {
         clears += 1
-        receivedData = ""
-        receivedDataChanged()
+        if (receivedData.length > 0)
+            receivedData = ""
+        else
+            receivedDataChanged()
     }
 
     function refreshPorts() {

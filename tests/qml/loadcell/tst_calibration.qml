@@ -419,6 +419,20 @@ TestCase {
         tryCompare(host.section, "_timedOut", true, 4000)
     }
 
+    // Frames whose line ends come in reads of their own are no sentence: the clock runs out.
+    function test_framesInPiecesRestartNothing() {
+        const host = makeHost(true, { stepTimeoutMs: 1500 })
+        startZero(host)
+        host.port.push("Calibrating in progress, please keep the platform clear.\r\n")
+        const started = Date.now()
+        while (!host.section._timedOut && Date.now() - started < 6000) {
+            host.port.push("ST+00000.000,1,0\r")
+            host.port.push("\n")
+            wait(50)
+        }
+        verify(host.section._timedOut, "the step timed out while only frames came")
+    }
+
     function test_weightStepTimesOut() {
         const host = makeHost(true)
         startWeight(host, "1")

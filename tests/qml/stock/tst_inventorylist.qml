@@ -308,6 +308,67 @@ TestCase {
         compare(selectedSpy.signalArguments[0][0].idStr, "146")
     }
 
+    // One press area serves the whole grid: only a press on a card inside its 10-pixel margin
+    // selects; the gaps, the padding and the empty places after the last card do not.
+    function test_pressBesideCards_data() {
+        return [
+            { tag: "padding", x: 2, y: 60 },
+            { tag: "gap between columns", x: 4 + 120 + 6, y: 60 },
+            { tag: "gap between rows", x: 60, y: 4 + 152 + 6 },
+            { tag: "card margin right", x: 4 + 115, y: 60 },
+            { tag: "card margin bottom", x: 60, y: 4 + 147 },
+            { tag: "after the last card", x: 4 + 2 * 132 + 60, y: 4 + 164 + 60 }
+        ]
+    }
+    function test_pressBesideCards(data) {
+        reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        list = createList()
+        waitIdle()
+        var flow = findChild(list, "cardFlow")
+        // Fill the first row and two cards of the second, whatever the width.
+        reply("/sku/inventorys", 200, { Data: records(0, flow.columns + 2) })
+        list.refresh()
+        waitIdle()
+        waitForRendering(list)
+        mousePress(flow, data.x, data.y)
+        mouseRelease(flow, data.x, data.y)
+        compare(selectedSpy.count, 0)
+        compare(list.selectedRowId, -1)
+        // The first place inside the margin of the card next to the point selects it.
+        mouseClick(flow, 4 + 10, 4 + 10)
+        compare(selectedSpy.count, 1)
+        compare(selectedSpy.signalArguments[0][0].idStr, "1")
+    }
+
+    // Every card exists from its page on; a picture is asked for once its card comes near the
+    // view, and is kept when the card scrolls away again.
+    function test_picturesNearTheView() {
+        server.setHandler("/v1/sku/inventorys", function (req) {
+            var body = { Total: 146, Data: [] }
+            var index = Number(req.query.page_index)
+            var count = index < 2 ? 60 : 26
+            for (var i = 0; i < count; ++i)
+                body.Data.push(record(index * 60 + i, { ImgUrl: testCase.picture }))
+            return { body: body }
+        })
+        list = createList()
+        waitIdle()
+        waitForRendering(list)
+        var cards = findCards()
+        compare(cards.length, 146)
+        var first = findChild(cards[0], "cardImage")
+        var last = findChild(cards[145], "cardImage")
+        compare(String(first.source), testCase.picture)
+        compare(String(last.source), "")
+        var scroller = findChild(list, "scrollArea").contentItem
+        scroller.contentY = scroller.contentHeight - scroller.height
+        compare(String(last.source), testCase.picture)
+        tryCompare(last, "status", Image.Ready)
+        scroller.contentY = 0
+        compare(String(last.source), testCase.picture)
+        compare(last.status, Image.Ready)
+    }
+
     function test_keyboardSearch() {
         reply("/sku/inventorys", 200, { Total: 0, Data: [] })
         list = createList()

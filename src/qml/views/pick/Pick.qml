@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelmor
 
-// Picking scenario page: the scale column with the live weight; its list and main panel are not built yet.
+// Picking scenario page: the live weight above the picking tasks, and the goods of a task at
+// the right. Tasks and goods are sample rows.
 Item {
     id: root
     objectName: "pickPage"
@@ -22,7 +23,7 @@ Item {
 
         ColumnLayout {
             Layout.preferredWidth: root.leftPreferredWidth
-            Layout.fillWidth: false
+            Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: root.spacing
 
@@ -39,12 +40,14 @@ Item {
                 badgeColor: root.scaleOverload ? "#E53935" : (root.scaleStable ? "#2ECC71" : "#F39C12")
                 tareButtonColor: "#F39C12"
             }
-            Item {
+            PickList {
+                objectName: "pickList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
         }
-        Item {
+        PickDetail {
+            objectName: "pickDetail"
             Layout.preferredWidth: root.rightPreferredWidth
             Layout.fillWidth: true
             Layout.fillHeight: true

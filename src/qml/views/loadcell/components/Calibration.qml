@@ -124,24 +124,22 @@ ColumnLayout {
     }
 
     // The recognised sentences of a text: how many, and where the newest ends, counted back
-    // from the end of the text (-1 when there is none).
+    // from the end of the received text itself (-1 when there is none). Counted on the text
+    // as received, white space included, so that every read moves an old sentence further
+    // from the end, a read of a lone line end too.
     function _recognisedSentences(text) {
-        const t = _normalizeForMatch(text)
+        const t = String(text)
+        const patterns = [_zcalCompletedDeviceText, _wcalInProgressDeviceText, _wcalCompletedDeviceText]
+            .map(needle => new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/ /g, "\\s+"), "g"))
+        patterns.push(/please\s+place\s+the\s+\d+\s*g\s+standard\s+weight/gi)
         let count = 0
         let end = -1
-        for (const needle of [_zcalCompletedDeviceText, _wcalInProgressDeviceText, _wcalCompletedDeviceText]) {
-            let at = t.indexOf(needle)
-            while (at >= 0) {
+        for (const pattern of patterns) {
+            let m
+            while ((m = pattern.exec(t)) !== null) {
                 ++count
-                end = Math.max(end, at + needle.length)
-                at = t.indexOf(needle, at + needle.length)
+                end = Math.max(end, m.index + m[0].length)
             }
-        }
-        const request = /please\s+place\s+the\s+\d+\s*g\s+standard\s+weight/gi
-        let m
-        while ((m = request.exec(t)) !== null) {
-            ++count
-            end = Math.max(end, m.index + m[0].length)
         }
         return { count: count, distance: end < 0 ? -1 : t.length - end }
     }

@@ -26,6 +26,9 @@ Rectangle {
     readonly property color _primary: Material.primary !== undefined ? Material.primary : "#3B82F6"
     readonly property color _secondary: "#10B981"
     readonly property color _hint: Material.hintTextColor !== undefined ? Material.hintTextColor : "#808080"
+    // Read once here rather than by every card.
+    readonly property color _foreground: Material.foreground
+    readonly property color _selectedBorder: Qt.lighter(_primary, 1.18)
 
     property alias inventoryModel: inventoryModel
 
@@ -121,6 +124,13 @@ Rectangle {
             rows.push(_rowOf(items[i], first + i))
         if (rows.length > 0)
             inventoryModel.append(rows)
+    }
+
+    // A press on a card: select it, then hand on the stock selection built from its row.
+    function _selectRow(row) {
+        var r = inventoryModel.get(row)
+        selectedRowId = r.rowId
+        inventorySelected({ idStr: r.idStr, productName: r.name, unitType: r.unitType, unitPrice: r.unitPrice })
     }
 
     function loadInventory(keyword) {
@@ -299,6 +309,22 @@ Rectangle {
                 readonly property int firstShownRow: Math.floor((_viewTop - padding) / _rowPitch) - 2
                 readonly property int lastShownRow: Math.floor((_viewTop + scrollArea.height - padding) / _rowPitch) + 2
                 implicitWidth: width
+                // The height stays put while pages arrive: a resize walks every card below the
+                // flow. The scrolling area takes its content size from the implicit size.
+                height: 0
+                // The row of the card whose press area (the card inside its 10-pixel margin)
+                // holds the point, or -1.
+                function rowAt(px, py) {
+                    var cx = px - padding, cy = py - padding
+                    if (cx < 0 || cy < 0)
+                        return -1
+                    var col = Math.floor(cx / (120 + spacing)), line = Math.floor(cy / _rowPitch)
+                    var ox = cx - col * (120 + spacing), oy = cy - line * _rowPitch
+                    if (col >= columns || ox < 10 || ox >= 110 || oy < 10 || oy >= 142)
+                        return -1
+                    var row = line * columns + col
+                    return row < inventoryModel.count ? row : -1
+                }
                 implicitHeight: 2 * padding + (_rows > 0 ? _rows * _rowPitch - spacing : 0)
 
                 Repeater {
@@ -306,21 +332,20 @@ Rectangle {
                     objectName: "cardRepeater"
                     model: inventoryModel
 
+                    // Kept lean, since every row has its own card: fixed geometry instead of
+                    // anchors and layouts, colours read from the panel, and the selection's
+                    // other fields read from the model on a press.
                     delegate: Rectangle {
                         id: card
                         objectName: "card"
                         required property int rowId
-                        required property string idStr
                         required property string name
-                        required property string unitType
-                        required property string unitPrice
                         required property string qty
                         required property string img
-                        readonly property bool selected: rowId === root.selectedRowId
                         readonly property int _gridRow: Math.floor(rowId / cardFlow.columns)
 
-                        x: cardFlow.padding + (rowId % cardFlow.columns) * (120 + cardFlow.spacing)
-                        y: cardFlow.padding + _gridRow * cardFlow._rowPitch
+                        x: cardFlow.padding + (rowId % cardFlow.columns) * 132
+                        y: cardFlow.padding + _gridRow * 164
                         visible: _gridRow >= cardFlow.firstShownRow && _gridRow <= cardFlow.lastShownRow
 
                         width: 120
@@ -329,14 +354,13 @@ Rectangle {
                         color: root._surface
                         antialiasing: true
                         clip: true
-                        border.width: selected ? 2 : 1
-                        border.color: selected ? Qt.lighter(root._primary, 1.18) : root._divider
+                        border.width: rowId === root.selectedRowId ? 2 : 1
+                        border.color: rowId === root.selectedRowId ? root._selectedBorder : root._divider
 
                         Rectangle {
-                            id: pictureBox
                             x: 10
                             y: 10
-                            width: card.width - 20
+                            width: 100
                             height: 90
                             color: "transparent"
                             border.width: 1
@@ -345,10 +369,15 @@ Rectangle {
 
                             Image {
                                 objectName: "cardImage"
-                                anchors.fill: parent
-                                anchors.margins: 4
+                                x: 4
+                                y: 4
+                                width: 92
+                                height: 82
                                 visible: card.img !== ""
-                                source: card.img
+                                // Fetched once the card first comes near the view, then kept:
+                                // thousands of cards far down do not all ask for their pictures
+                                // while the pages are still arriving.
+                                source: (card.visible || status !== Image.Null) ? card.img : ""
                                 fillMode: Image.PreserveAspectFit
                                 smooth: true
                                 asynchronous: true
@@ -357,7 +386,11 @@ Rectangle {
                                 sourceSize.height: 164
                             }
                             Text {
-                                anchors.centerIn: parent
+                                width: 100
+                                height: 90
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                textFormat: Text.PlainText
                                 text: card.img === "" ? "图片" : ""
                                 font.pixelSize: 12
                                 color: root._hint
@@ -367,42 +400,45 @@ Rectangle {
                             id: nameText
                             objectName: "cardName"
                             x: 10
-                            y: pictureBox.y + pictureBox.height + 8
-                            width: card.width - 20
+                            y: 108
+                            width: 100
+                            textFormat: Text.PlainText
                             text: card.name
                             font.pixelSize: 14
                             font.bold: true
-                            color: root.Material.foreground
+                            color: root._foreground
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                         }
                         Text {
                             objectName: "cardQty"
                             x: 10
-                            y: nameText.y + nameText.height + 2
-                            width: card.width - 20
+                            y: 110 + nameText.height
+                            width: 100
+                            textFormat: Text.PlainText
                             text: card.qty
                             font.pixelSize: 12
-                            color: root.Material.foreground
+                            color: root._foreground
                             horizontalAlignment: Text.AlignHCenter
                         }
-                        // The card inside its 10-pixel margin, above the picture and the texts.
-                        MouseArea {
-                            objectName: "cardPressArea"
-                            x: 10
-                            y: 10
-                            width: card.width - 20
-                            height: card.height - 20
-                            onPressed: {
-                                root.selectedRowId = card.rowId
-                                root.inventorySelected({
-                                    idStr: card.idStr,
-                                    productName: card.name,
-                                    unitType: card.unitType,
-                                    unitPrice: card.unitPrice
-                                })
-                            }
+                    }
+                }
+
+                // One press area for the whole grid instead of one per card: a press counts when
+                // it lands on a card inside the card's 10-pixel margin; elsewhere it passes on to
+                // the scrolling area. Declared after the cards, so it lies above them.
+                MouseArea {
+                    id: cardPressArea
+                    objectName: "cardPressArea"
+                    width: cardFlow.width
+                    height: cardFlow.implicitHeight
+                    onPressed: mouse => {
+                        var row = cardFlow.rowAt(mouse.x, mouse.y)
+                        if (row < 0) {
+                            mouse.accepted = false
+                            return
                         }
+                        root._selectRow(row)
                     }
                 }
             }
