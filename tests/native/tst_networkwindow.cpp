@@ -1,5 +1,6 @@
 // The network diagnostic window against the loopback test server: the GET it sends and how
 // the callable's signals show.
+#include "ApiTestSupport.h"
 #include "LoopbackHttpServer.h"
 #include "NetworkCallable.h"
 
@@ -11,6 +12,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -49,6 +51,29 @@ QObject *findNamed(QObject *root, const QString &name)
     }
     return nullptr;
 }
+
+// Sets an environment variable for one scope and restores what was there before.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -129,7 +154,9 @@ private slots:
         QCOMPARE(m_window->height(), 640);
         QCOMPARE(status(), QStringLiteral("Ready"));
         QCOMPARE(response(), QString());
-        QCOMPARE(m_window->property("urlText").toString(), QStringLiteral("https://httpbin.org/get"));
+        // The backend's own address, not an outside service.
+        QCOMPARE(m_window->property("urlText").toString(),
+                 evalInContext(QStringLiteral("Def.apiBaseUrl")).toString() + QStringLiteral("/sku/products"));
         QCOMPARE(findNamed(m_window->contentItem(), QStringLiteral("statusLabel"))->property("text").toString(),
                  QStringLiteral("Status: Ready"));
     }
@@ -152,6 +179,33 @@ private slots:
         QQmlComponent clear(&probe);
         clear.setData("import QtQml\nimport Kelmor\nQtObject { Component.onCompleted: SettingsStore.clear() }", QUrl());
         std::unique_ptr<QObject> clearer(clear.create());
+    }
+
+    // With the backend stand-in as the program's backend, the unchanged default address reaches
+    // it: no internet access needed. No token goes with the request, so the stand-in refuses it.
+    void defaultAddressReachesTheBackend_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("base URL") << QString();
+        QTest::newRow("base URL with a slash at the end") << QStringLiteral("/");
+    }
+
+    void defaultAddressReachesTheBackend()
+    {
+        QFETCH(QString, suffix);
+        m_engine.reset();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ApiTestSupport::BackendProcess backend(dir.filePath(QStringLiteral("b.sqlite")));
+        QString error;
+        QVERIFY2(backend.start(&error), qPrintable(error));
+        const ScopedEnvironment base("KELMOR_API_BASE_URL", (backend.baseUrl() + suffix).toUtf8());
+        open();
+        QCOMPARE(m_window->property("urlText").toString(), backend.baseUrl() + QStringLiteral("/sku/products"));
+        QVERIFY(QMetaObject::invokeMethod(findNamed(m_window->contentItem(), QStringLiteral("getButton")), "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Error 401: ")), 15000);
+        QVERIFY2(response().contains(QStringLiteral("401000")), qPrintable(response()));
+        QTRY_COMPARE(m_signals, (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("finish")}));
     }
 
     // The address is the whole address; the time query goes on it; the API layer's token does not.

@@ -12,10 +12,11 @@ ApplicationWindow {
     title: "Network Test"
     visible: true
 
-    // The address to try first is a setting, so a machine without the public echo service
-    // (or a test) can point the window elsewhere.
+    // The address to try first is a setting. By default it is the backend's product list, an
+    // address of the program's own that a terminal without internet access can still reach;
+    // this window sends no session token, so the backend answers it with its refusal.
     readonly property string urlSettingKey: "diagnostics/networkTestUrl"
-    readonly property string defaultUrl: "https://httpbin.org/get"
+    readonly property string defaultUrl: Def.apiBaseUrl.replace(/\/+$/, "") + "/sku/products"
 
     property string statusText: "Ready"
     property string responseText: ""
