@@ -106,36 +106,22 @@ Rectangle {
 
                 GoodsRowButton {
                     objectName: "btnWeigh"
-                    text: "称重"
-                    fill: "#ffedd5"
-                    pressedFill: "#fed7aa"
-                    borderColor: "#fdba74"
-                    labelColor: "#9a3412"
+                    kind: "weigh"
                     onClicked: root.weighRequested(row.index, row.name)
                 }
                 GoodsRowButton {
                     objectName: "btnAcc"
-                    text: "累加"
-                    fill: "#dcfce7"
-                    pressedFill: "#bbf7d0"
-                    borderColor: "#bbf7d0"
-                    labelColor: "#14532d"
+                    kind: "accumulate"
                     onClicked: root.accumulateRequested(row.index, row.name)
                 }
                 GoodsRowButton {
                     objectName: "btnEdit"
-                    text: "修改"
-                    fill: "#f3f4f6"
-                    pressedFill: "#e5e7eb"
+                    kind: "edit"
                     onClicked: root.editRequested(row.index, row.name)
                 }
                 GoodsRowButton {
                     objectName: "btnPrint"
-                    text: "打印"
-                    fill: row.Material.primary
-                    pressedFill: "#1d4ed8"
-                    bordered: false
-                    labelColor: "white"
+                    kind: "print"
                     onClicked: root.printRequested(row.index, row.name)
                 }
             }

@@ -87,25 +87,15 @@ Item {
 
                         GoodsRowButton {
                             objectName: "btnWeigh"
-                            text: "称重"
-                            fill: "#ffedd5"
-                            pressedFill: "#fed7aa"
-                            borderColor: "#fdba74"
-                            labelColor: "#9a3412"
+                            kind: "weigh"
                         }
                         GoodsRowButton {
                             objectName: "btnAcc"
-                            text: "累加"
-                            fill: "#dcfce7"
-                            pressedFill: "#bbf7d0"
-                            borderColor: "#bbf7d0"
-                            labelColor: "#14532d"
+                            kind: "accumulate"
                         }
                         GoodsRowButton {
                             objectName: "btnEdit"
-                            text: "修改"
-                            fill: "#f3f4f6"
-                            pressedFill: "#e5e7eb"
+                            kind: "edit"
                         }
                     }
                 }

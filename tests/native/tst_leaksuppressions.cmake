@@ -1,0 +1,13 @@
+# The probe and its library are plain programs: the leak checker's report is what is tested.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KELMOR_PROBE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+if(NOT TARGET kelmor_leak_probe)
+    add_library(kelmor_leak_probe_init SHARED ${CMAKE_CURRENT_SOURCE_DIR}/native/leak_probe_init.cpp)
+    add_executable(kelmor_leak_probe ${CMAKE_CURRENT_SOURCE_DIR}/native/leak_probe.cpp)
+    target_link_libraries(kelmor_leak_probe PRIVATE kelmor_leak_probe_init PkgConfig::KELMOR_PROBE_GLIB)
+    set_target_properties(kelmor_leak_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+add_dependencies(${name} kelmor_leak_probe)
+if(NOT KELMOR_SANITIZE)
+    target_compile_definitions(${name} PRIVATE KELMOR_NO_LEAK_CHECKER)
+endif()
