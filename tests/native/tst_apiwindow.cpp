@@ -2,6 +2,7 @@
 // the wire with the window's defaults, the sign-in follow-up, the masking of tokens and the
 // failures it shows. The window gets the request layer's context as the program gives it.
 #include "ApiTestSupport.h"
+#include "ItemSearch.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -25,13 +26,6 @@ using ApiTestSupport::RecordingServer;
 
 namespace {
 
-constexpr char kContextDocument[] =
-    "import QtQml\n"
-    "import Kelmor\n"
-    "import \"qrc:/qt/qml/Kelmor/src/api/index.js\" as Api\n"
-    "QtObject {\n"
-    "    Component.onCompleted: Api.setContext({ \"tools\": Tools, \"network\": Network, \"router\": Router })\n"
-    "}\n";
 
 QStringList g_messages;
 QtMessageHandler g_previous = nullptr;
@@ -48,24 +42,6 @@ QString md5Upper(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void collectNamed(QObject *root, const QString &prefix, QStringList *names)
 {
@@ -93,8 +69,8 @@ class TestApiWindow : public QObject
 
     QObject *find(const QString &name)
     {
-        QObject *found = findNamed(m_window->contentItem(), name);
-        return found ? found : findNamed(m_window, name);
+        QObject *found = TestSupport::findNamed(m_window->contentItem(), name);
+        return found ? found : TestSupport::findNamed(m_window, name);
     }
 
     QString status() const { return m_window->property("statusText").toString(); }
@@ -175,7 +151,7 @@ private slots:
         QVERIFY(m_server->port() != 0);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->loadData(kContextDocument);
+        m_engine->loadData(TestSupport::apiContextDocument());
         m_engine->loadData("import Kelmor\nApiTest {}\n");
         QCOMPARE(m_engine->rootObjects().size(), 2);
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
@@ -227,7 +203,7 @@ private slots:
         QVERIFY(setter);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->loadData(kContextDocument);
+        m_engine->loadData(TestSupport::apiContextDocument());
         m_engine->loadData("import Kelmor\nApiTest {}\n");
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
         QVERIFY(m_window);

@@ -1,6 +1,7 @@
 // What the diagnostic windows hand to the world outside the scene: console lines, the
 // clipboard, a QR code a real decoder reads; and the developer launcher that opens them.
 #include "TestSupport.h"
+#include "ItemSearch.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -32,24 +33,6 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         g_previous(type, context, message);
 }
 
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QStringList linesContaining(const QString &text)
 {
@@ -84,8 +67,8 @@ class DiagWindows : public QObject
 
     QObject *find(QQuickWindow *window, const char *name)
     {
-        QObject *found = findNamed(window->contentItem(), QString::fromLatin1(name));
-        return found ? found : findNamed(window, QString::fromLatin1(name));
+        QObject *found = TestSupport::findNamed(window->contentItem(), QString::fromLatin1(name));
+        return found ? found : TestSupport::findNamed(window, QString::fromLatin1(name));
     }
 
     static void click(QObject *button)

@@ -3,6 +3,7 @@
 #include "ApiTestSupport.h"
 #include "LoopbackHttpServer.h"
 #include "NetworkCallable.h"
+#include "ItemSearch.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -19,13 +20,6 @@
 
 namespace {
 
-constexpr char kContextDocument[] =
-    "import QtQml\n"
-    "import Kelmor\n"
-    "import \"qrc:/qt/qml/Kelmor/src/api/index.js\" as Api\n"
-    "QtObject {\n"
-    "    Component.onCompleted: Api.setContext({ \"tools\": Tools, \"network\": Network, \"router\": Router })\n"
-    "}\n";
 
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
@@ -33,24 +27,6 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &msg
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // Sets an environment variable for one scope and restores what was there before.
 class ScopedEnvironment
@@ -100,7 +76,7 @@ class TestNetworkWindow : public QObject
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->loadData(kContextDocument);
+        m_engine->loadData(TestSupport::apiContextDocument());
         m_engine->loadData("import Kelmor\nNetworkTest {}\n");
         QCOMPARE(m_engine->rootObjects().size(), 2);
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
@@ -123,11 +99,11 @@ class TestNetworkWindow : public QObject
 
     void get(const QString &url)
     {
-        QObject *field = findNamed(m_window->contentItem(), QStringLiteral("urlField"));
+        QObject *field = TestSupport::findNamed(m_window->contentItem(), QStringLiteral("urlField"));
         QVERIFY(field);
         field->setProperty("text", url);
         QCOMPARE(m_window->property("urlText").toString(), url);
-        QVERIFY(QMetaObject::invokeMethod(findNamed(m_window->contentItem(), QStringLiteral("getButton")), "clicked"));
+        QVERIFY(QMetaObject::invokeMethod(TestSupport::findNamed(m_window->contentItem(), QStringLiteral("getButton")), "clicked"));
     }
 
 private slots:
@@ -157,7 +133,7 @@ private slots:
         // The backend's own address, not an outside service.
         QCOMPARE(m_window->property("urlText").toString(),
                  evalInContext(QStringLiteral("Def.apiBaseUrl")).toString() + QStringLiteral("/sku/products"));
-        QCOMPARE(findNamed(m_window->contentItem(), QStringLiteral("statusLabel"))->property("text").toString(),
+        QCOMPARE(TestSupport::findNamed(m_window->contentItem(), QStringLiteral("statusLabel"))->property("text").toString(),
                  QStringLiteral("Status: Ready"));
     }
 
@@ -174,7 +150,7 @@ private slots:
         QVERIFY(setter);
         open();
         QCOMPARE(m_window->property("urlText").toString(), QStringLiteral("http://127.0.0.1:1/echo"));
-        QCOMPARE(findNamed(m_window->contentItem(), QStringLiteral("urlField"))->property("text").toString(),
+        QCOMPARE(TestSupport::findNamed(m_window->contentItem(), QStringLiteral("urlField"))->property("text").toString(),
                  QStringLiteral("http://127.0.0.1:1/echo"));
         QQmlComponent clear(&probe);
         clear.setData("import QtQml\nimport Kelmor\nQtObject { Component.onCompleted: SettingsStore.clear() }", QUrl());
@@ -202,7 +178,7 @@ private slots:
         const ScopedEnvironment base("KELMOR_API_BASE_URL", (backend.baseUrl() + suffix).toUtf8());
         open();
         QCOMPARE(m_window->property("urlText").toString(), backend.baseUrl() + QStringLiteral("/sku/products"));
-        QVERIFY(QMetaObject::invokeMethod(findNamed(m_window->contentItem(), QStringLiteral("getButton")), "clicked"));
+        QVERIFY(QMetaObject::invokeMethod(TestSupport::findNamed(m_window->contentItem(), QStringLiteral("getButton")), "clicked"));
         QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Error 401: ")), 15000);
         QVERIFY2(response().contains(QStringLiteral("401000")), qPrintable(response()));
         QTRY_COMPARE(m_signals, (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("finish")}));

@@ -1,5 +1,6 @@
 // The serial terminal window against a real pseudo-terminal: the test reads on the master
 // side exactly the bytes the window puts on the line and plays the device's answers.
+#include "ItemSearch.h"
 #include "PseudoTerminal.h"
 
 #include <QColor>
@@ -17,24 +18,6 @@
 
 namespace {
 
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
@@ -56,9 +39,9 @@ class TestSerialWindow : public QObject
 
     QObject *find(const char *name)
     {
-        QObject *found = findNamed(m_window->contentItem(), QString::fromLatin1(name));
+        QObject *found = TestSupport::findNamed(m_window->contentItem(), QString::fromLatin1(name));
         if (!found)
-            found = findNamed(m_window, QString::fromLatin1(name));
+            found = TestSupport::findNamed(m_window, QString::fromLatin1(name));
         if (!found)
             qWarning("no object %s", name);
         return found;
