@@ -105,6 +105,11 @@ bool SettingsStore::contains(const QString &key) const
 
 void SettingsStore::remove(const QString &key)
 {
+    // QSettings removes every key for an empty one; a clear is clear()'s job.
+    if (key.isEmpty()) {
+        qWarning().noquote() << "[Kelmor] SettingsStore.remove: refusing an empty key";
+        return;
+    }
     {
         QMutexLocker lock(&m_mutex);
         if (!m_settings)

@@ -135,7 +135,7 @@ private slots:
         QVERIFY(!store.contains("serial/portName"));
     }
 
-    // Listeners read an empty key as a clear of the store: a write under it is refused.
+    // Listeners read an empty key as a clear of the store: a write or removal under it is refused.
     void emptyKeyIsRefused()
     {
         SettingsStore store(nullptr);
@@ -146,6 +146,12 @@ private slots:
         QCOMPARE(spy.count(), 0);
         QCOMPARE(keysOf(store), QStringList { "serial/portName=p" });
         QVERIFY(!store.contains(QString()));
+
+        // A removal under an empty key would remove every key.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("remove: refusing an empty key"));
+        store.remove(QString());
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(keysOf(store), QStringList { "serial/portName=p" });
     }
 
     void handlerMayCallBackIntoTheStore()
