@@ -229,4 +229,24 @@ TestCase {
         verify(list.atYEnd)
         fuzzyCompare(list.contentY, list.contentHeight - list.height + list.originY, 0.5)
     }
+
+    function test_scrollBarAsTheStyleHasIt_data() {
+        return [
+            { tag: "rows fit", height: 0, scrolls: false },
+            { tag: "list lower than the rows", height: 200, scrolls: true }
+        ]
+    }
+
+    // The goods list keeps the style's own scroll bar: shown as needed, sized to the part seen.
+    function test_scrollBarAsTheStyleHasIt(data) {
+        const detail = makeDetail(data.height > 0 ? { height: data.height } : {})
+        const list = part(detail, "goodsList")
+        const bar = list.ScrollBar.vertical
+        verify(bar, "the list has a vertical scroll bar")
+        compare(bar.objectName, "goodsScrollBar")
+        compare(bar.policy, ScrollBar.AsNeeded)
+        compare(bar.orientation, Qt.Vertical)
+        compare(list.height < 224, data.scrolls)
+        compare(bar.size < 1, data.scrolls)
+    }
 }
