@@ -7,6 +7,7 @@
 // text's edit and layout) and the append with the frame it causes (scene-graph update and
 // rendering). Prints the medians and their ratios (cap / short).
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,12 +22,7 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchSupport::median;
 
 int argValue(const QStringList &args, const QString &name, int fallback)
 {

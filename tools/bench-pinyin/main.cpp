@@ -9,6 +9,7 @@
 //     for every name (target: at least 5x faster), with the cache's build time.
 #include "SeedData.h"
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,11 +29,7 @@ const QString kPublishedFile = QStringLiteral(KELMOR_SOURCE_DIR "/node_modules/p
 
 QTextStream out(stdout);
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+using BenchSupport::median;
 
 // Milliseconds to import `file` into a fresh engine; the engine is handed back in `keep`.
 double loadMs(const QString &file, std::unique_ptr<QJSEngine> *keep = nullptr)

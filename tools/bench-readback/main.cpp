@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "Transmitter.h"
+#include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -51,14 +52,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
+using BenchSupport::median;
 
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {

@@ -9,6 +9,7 @@
 // which also loads what that page needs for the first time) and the median of the others,
 // and the ratio of each median to the one of "称重".
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,14 +42,7 @@ const char *pageName(const QString &key)
     return "receivingPage";
 }
 
-double median(QList<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchSupport::median;
 
 void settle(int ms)
 {

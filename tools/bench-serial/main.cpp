@@ -3,6 +3,7 @@
 // lost and the CPU time this process used per second of wall time.
 #include "SerialPortManager.h"
 #include "WeighProtocolScript.h"
+#include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,13 +19,7 @@
 #include <sys/resource.h>
 
 namespace {
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using BenchSupport::cpuSeconds;
 
 void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
@@ -33,12 +28,7 @@ void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using BenchSupport::wait;
 }
 
 int main(int argc, char **argv)

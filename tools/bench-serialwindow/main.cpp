@@ -6,6 +6,7 @@
 // reports the CPU time of this process (GUI, rendering, serial reads) per wall second, and
 // the delay between a mouse click posted to the window and the button's answer to it.
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -27,13 +28,7 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using BenchSupport::cpuSeconds;
 
 void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
@@ -42,31 +37,8 @@ void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using BenchSupport::wait;
+using BenchSupport::findNamed;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "CredentialStore.h"
 #include "SettingsStore.h"
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,12 +102,7 @@ bool runOnce(const QString &self, bool remember, const QString &configHome, doub
     return false;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchSupport::median;
 
 // Settings of one mode, written by a child of its own: the settings location is fixed for a
 // process at its first use.

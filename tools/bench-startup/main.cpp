@@ -22,6 +22,7 @@
 // frame; prints the longest interval between frames over SECONDS and what ran inside it
 // (a port poll of the serial manager, a weight update, or neither).
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -388,12 +389,7 @@ bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment
     return complete;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchSupport::median;
 
 // The backend stand-in beside this program, on a free port with data of its own.
 bool startBackend(QProcess &backend, const QString &dataDir, QString *baseUrl)

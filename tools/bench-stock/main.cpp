@@ -14,6 +14,7 @@
 // Prints the medians, the ratios and the resident memory after the card load; exit code 0
 // when the cards ratio is at most 1.5 and the batch ratio at most 1.3.
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -94,11 +95,7 @@ Window {
 }
 )QML";
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchSupport::median;
 
 long long residentKb()
 {

@@ -9,6 +9,7 @@
 // median stays within the plain round trip's median plus 100 ms and that no search takes
 // more than 300 ms. Exit code 0 when both hold.
 #include "Startup.h"
+#include "BenchSupport.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -62,12 +63,7 @@ Window {
 }
 )QML";
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const int n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
+using BenchSupport::median;
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
