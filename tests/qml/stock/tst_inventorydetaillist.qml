@@ -28,6 +28,26 @@ TestCase {
 
     property var list: null
 
+    // A console for the request layer that takes the list away the moment a matching reply is
+    // logged: after the reply has come and before the list's own callback runs.
+    QtObject {
+        id: dropOnReply
+        property bool visible: true
+        property bool paused: false
+        property var victim: null
+        property string match: ""
+        function append(text) {
+            if (victim && text.indexOf(match) >= 0) {
+                victim.destroy()
+                victim = null
+            }
+        }
+    }
+    QtObject {
+        id: routerWithConsole
+        property var debugWindow: dropOnReply
+    }
+
     function createList(props) {
         var component = Qt.createComponent("qrc:/qt/qml/Kelmor/src/qml/views/stock/components/InventoryDetailList.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -579,6 +599,43 @@ TestCase {
         server.releaseHeld()
         wait(200)
         compare(stockPosts("add_inventory").length, 1)
+    }
+
+    // An outcome that settles just before the list goes: its callback finds nothing to go on
+    // with, sends nothing more, and failOnWarning catches anything it says about it.
+    function test_outcomeJustBeforeTheListGoes_data() {
+        return [
+            { tag: "accepted", status: 200, match: "[HTTP RES] POST" },
+            { tag: "failed", status: 500, match: "[HTTP ERR] POST" }
+        ]
+    }
+    function test_outcomeJustBeforeTheListGoes(data) {
+        serve("add_inventory", function () { return data.status })
+        var component = Qt.createComponent("qrc:/qt/qml/Kelmor/src/qml/views/stock/components/InventoryDetailList.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var made = component.createObject(testCase.Window.window.contentItem,
+                                          { width: 500, height: 460, weightDisplay: panel })
+        verify(made)
+        for (var i = 0; i < 2; ++i) {
+            made.addInventoryItem({ idStr: String(i + 1), productName: "货", unitType: "公斤", unitPrice: "2" })
+            wait(0)
+            made.selectedIndex = i
+            panel.displayWeight = i + 1
+            made.weighSelected()
+        }
+        Api.setContext({ tools: Tools, network: Network, router: routerWithConsole })
+        try {
+            dropOnReply.match = data.match
+            dropOnReply.victim = made
+            made.submitAddInventoryAll()
+            tryVerify(function () { return dropOnReply.victim === null }, 5000)
+            // The callback runs now, with the list gone.
+            wait(200)
+            compare(stockPosts("add_inventory").length, 1)
+        } finally {
+            dropOnReply.victim = null
+            Api.setContext({ tools: Tools, network: Network, router: Router })
+        }
     }
 
     // ---- table, card and presses --------------------------------------------------------------

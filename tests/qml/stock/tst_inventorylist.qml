@@ -18,6 +18,27 @@ TestCase {
 
     property var list: null
 
+    // A console for the request layer that takes the list away the moment a matching reply is
+    // logged: after the reply has come and before the list's own callback runs.
+    QtObject {
+        id: dropOnReply
+        property bool visible: true
+        property bool paused: false
+        property var victim: null
+        property string match: ""
+        property string path: ""
+        function append(text) {
+            if (victim && text.indexOf(match + " ") >= 0 && text.indexOf(path) >= 0) {
+                victim.destroy()
+                victim = null
+            }
+        }
+    }
+    QtObject {
+        id: routerWithConsole
+        property var debugWindow: dropOnReply
+    }
+
     SignalSpy { id: selectedSpy; signalName: "inventorySelected" }
 
     // A reply for a path below the base URL; a body that is not a text goes out as JSON.
@@ -489,6 +510,44 @@ TestCase {
         compare(drawer.visible, true)
         compare(inventoryRequests().length, 0)
         drawer.close()
+    }
+
+    // Replies that settle just before the list goes: their callbacks then find nothing to fill,
+    // and failOnWarning catches anything they say about it.
+    function test_replyJustBeforeTheListGoes_data() {
+        return [
+            { tag: "a page", path: "/sku/inventorys?", status: 200, match: "[HTTP RES] GET" },
+            { tag: "a failed page", path: "/sku/inventorys?", status: 500, match: "[HTTP ERR] GET" },
+            { tag: "a registration", path: "/sku/inventory\n", status: 200, match: "[HTTP RES] POST_FORM", register: true },
+            { tag: "a failed registration", path: "/sku/inventory status=", status: 500, match: "[HTTP ERR] POST_FORM", register: true }
+        ]
+    }
+    function test_replyJustBeforeTheListGoes(data) {
+        if (data.register)
+            reply("/sku/inventorys", 200, { Total: 0, Data: [] })
+        else
+            reply("/sku/inventorys", data.status, { Data: records(0, 60) })
+        reply("/sku/inventory", data.status, {})
+        var component = Qt.createComponent("qrc:/qt/qml/Kelmor/src/qml/views/stock/components/InventoryList.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        Api.setContext({ tools: Tools, network: Network, router: routerWithConsole })
+        try {
+            dropOnReply.match = data.match
+            dropOnReply.path = data.path
+            var made = component.createObject(testCase.Window.window.contentItem, { width: 820, height: 600 })
+            verify(made)
+            if (data.register) {
+                tryVerify(function () { return !made._loading }, 5000)
+                made._registerProduct({ Id: 3 })
+            }
+            dropOnReply.victim = made
+            tryVerify(function () { return dropOnReply.victim === null }, 5000)
+            // The callback runs now, with the list gone.
+            wait(100)
+        } finally {
+            dropOnReply.victim = null
+            Api.setContext({ tools: Tools, network: Network, router: Router })
+        }
     }
 
     function findCards() {

@@ -310,11 +310,17 @@ Rectangle {
                 continue
             var stockIn = _batchKind === "in"
             var call = stockIn ? SkuApi.addInventory(root, id, quantity) : SkuApi.subInventory(root, id, quantity)
+            // An outcome can settle just before the list is destroyed and its callback run
+            // just after: the batch ends with the list then.
             call.then(function () {
+                if (!root)
+                    return
                 root._submitHasSuccess = true
                 root._batchAccepted.push({ key: key, idStr: id, weight: quantity })
                 root._submitNext()
             }, function (e) {
+                if (!root)
+                    return
                 console.debug(stockIn ? "addInventory failed:" : "subInventory failed:", root._describe(e))
                 root._submitNext()
             })

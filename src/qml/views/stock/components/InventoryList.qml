@@ -146,12 +146,18 @@ Rectangle {
         var pageIndex = 0
         var knownTotal = -1
 
+        // A reply can settle just before the panel is destroyed and its callback run just
+        // after: there is nothing left to fill then.
         function fail(e) {
+            if (!root)
+                return
             console.debug("getInventoryList failed:", root._describe(e))
             root._loading = false
         }
         function fetchPage() {
             SkuApi.getInventoryList(root, pageIndex, root._pageSize, productName, pinyin).then(function (resp) {
+                if (!root)
+                    return
                 try {
                     var payload = root._unwrapPayload(resp)
                     var total = root._totalNumber(root._payloadTotal(payload))
@@ -191,9 +197,13 @@ Rectangle {
         if (id === undefined || id === null || id === "")
             return
         SkuApi.createInventory(root, id, 0, "").then(function () {
+            if (!root)
+                return
             createDrawer.close()
             root.refresh()
         }, function (e) {
+            if (!root)
+                return
             console.debug("createInventory failed:", root._describe(e))
         })
     }
