@@ -20,14 +20,7 @@
 
 namespace {
 using BenchSupport::cpuSeconds;
-
-void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
-{
-    // The manager's per-read log line is still built; only printing it is left out.
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(msg));
-}
-
+using BenchSupport::dropDebug;
 using BenchSupport::wait;
 }
 

@@ -29,14 +29,7 @@
 namespace {
 
 using BenchSupport::cpuSeconds;
-
-void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
-{
-    // The manager's per-read console lines are still built; only printing them is left out.
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(msg));
-}
-
+using BenchSupport::dropDebug;
 using BenchSupport::wait;
 using BenchSupport::findNamed;
 
