@@ -22,11 +22,19 @@ ApplicationWindow {
         objectName: "debugOverlayLoader"
         anchors.fill: parent
         z: 10000
-        active: true
-        // Built after the first frame: the sign-in page shows without waiting for the console.
+        // Activated by the first frame and built in the background: the sign-in page shows
+        // without waiting for the console, nor for the console's document to be set up.
+        active: false
         asynchronous: true
         source: "views/Debug.qml"
         onLoaded: Router.debugWindow = item
+    }
+    Connections {
+        target: window
+        enabled: !debugOverlayLoader.active
+        function onFrameSwapped() {
+            debugOverlayLoader.active = true
+        }
     }
 
     // The home page's document is compiled in the background once the first frame is out,

@@ -101,6 +101,8 @@ private:
         ui.eval(QStringLiteral("root.homeUrl = '%1'").arg(homeUrl()));
         QCOMPARE(ui.eval(QStringLiteral("root.start()")).toInt(), 1);
         QCOMPARE(ui.eval(QStringLiteral("root.page._route")).toString(), QStringLiteral("/login"));
+        // The stored token and the remembered fields follow on the next turn.
+        QTRY_VERIFY(ui.eval(QStringLiteral("root.page._rememberInitDone")).toBool());
     }
 
     void fill(ScriptHarness &ui, const QString &phone, const QString &password)

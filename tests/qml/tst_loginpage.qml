@@ -44,14 +44,22 @@ TestCase {
         CredentialStore.remove("user/token")
     }
 
-    // A page in the shown window, sized by its parent as the page stack would.
-    function createPage(w, h) {
+    // A page in the shown window, sized by its parent as the page stack would; returned as
+    // created, before its remembered state is read.
+    function createNewPage(w, h) {
         var host = createTemporaryObject(hostComponent, testCase.Window.window.contentItem,
                                          { "width": w || 1280, "height": h || 720 })
         var component = Qt.createComponent(pageUrl)
         compare(component.status, Component.Ready, component.errorString())
         var page = component.createObject(host)
         verify(page)
+        return page
+    }
+
+    // The same page once its start-up is done (remembered fields and token in place).
+    function createPage(w, h) {
+        var page = createNewPage(w, h)
+        tryCompare(page, "_rememberInitDone", true)
         return page
     }
 
@@ -274,6 +282,80 @@ TestCase {
         compare(child(page, "passwordField").text, data.field)
         compare(SettingsStore.contains("login/password"), false)
         compare(CredentialStore.value("login/password"), data.kept)
+    }
+
+    // The stored state is read on the turn after the page's first frame: until then the page
+    // shows empty fields that take no input and starts no sign-in; then box and fields are
+    // filled at once, and nothing stored is lost on the way.
+    function test_rememberedStateOneTurnLater_data() {
+        return [
+            { tag: "remember on", remember: true, plain: false, phone: "13800138000", password: "pw-1" },
+            { tag: "remember on, password in the settings", remember: true, plain: true, phone: "13800138000", password: "old-plain" },
+            { tag: "remember off", remember: false, plain: false, phone: "", password: "" }
+        ]
+    }
+
+    function test_rememberedStateOneTurnLater(data) {
+        SettingsStore.setValue("login/remember", data.remember)
+        SettingsStore.setValue("login/phoneNumber", "13800138000")
+        if (data.plain)
+            SettingsStore.setValue("login/password", "old-plain")
+        else
+            CredentialStore.setValue("login/password", "pw-1")
+        var window = testCase.Window.window
+        var frames = 0
+        var countFrame = function () { frames++ }
+        window.frameSwapped.connect(countFrame)
+        var page = createNewPage()
+        var framesAtRestore = -1
+        page._rememberInitDoneChanged.connect(function () { framesAtRestore = frames })
+        loginSpy.target = page
+        loginSpy.clear()
+        var box = child(page, "rememberBox")
+        var phone = child(page, "phoneField")
+        var password = child(page, "passwordField")
+        var button = child(page, "loginButton")
+
+        // As created (no event has run since): empty, no input taken, no sign-in started.
+        compare(page._rememberInitDone, false)
+        compare(box.checked, false)
+        compare(phone.text, "")
+        compare(password.text, "")
+        compare(phone.readOnly, true)
+        compare(password.readOnly, true)
+        child(page, "rememberArea").clicked(null)
+        compare(box.checked, false)
+        phone.text = "13900000000"
+        password.text = "typed"
+        compare(page.canLogin, true)
+        compare(button.enabled, false)
+        button.clicked()
+        page._startLogin()
+        compare(loginSpy.count, 0)
+        compare(page.isLoggingIn, false)
+
+        // The stored state comes after the page's first frame, box and fields together.
+        tryCompare(page, "_rememberInitDone", true)
+        window.frameSwapped.disconnect(countFrame)
+        verify(framesAtRestore >= 1, "restored after " + framesAtRestore + " frames")
+        compare(box.checked, data.remember)
+        compare(phone.text, data.remember ? data.phone : "13900000000")
+        compare(password.text, data.remember ? data.password : "typed")
+        // Nothing stored is lost; a password in the clear has moved to the credential store.
+        compare(SettingsStore.value("login/remember"), data.remember)
+        compare(SettingsStore.value("login/phoneNumber"), "13800138000")
+        compare(SettingsStore.contains("login/password"), false)
+        compare(CredentialStore.value("login/password"), data.plain ? "old-plain" : "pw-1")
+
+        // From now on the operator types, ticks and signs in as usual.
+        compare(button.enabled, true)
+        phone.text = ""
+        phone.forceActiveFocus()
+        keyClick(Qt.Key_1)
+        compare(phone.text, "1")
+        var area = child(page, "rememberArea")
+        mouseClick(area, 2, area.height / 2)
+        compare(box.checked, !data.remember)
     }
 
     function test_uncheckingForgetsAtOnce() {

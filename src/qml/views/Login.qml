@@ -197,19 +197,58 @@ Item {
     }
 
     function _startLogin() {
-        if (!canLogin || isLoggingIn)
+        if (!canLogin || isLoggingIn || !_rememberInitDone)
             return
         loginRequested()
         login()
     }
 
+    // Start-up, in two halves. At creation only the backend's base URL, which every request
+    // of the run needs. The stored token and the remembered credentials come from the
+    // credential store, whose reads wait for the platform's store while other events run:
+    // they follow on the next turn after the page's first frame, so the page shows without
+    // waiting for them. Until they are in place the fields take no input and no sign-in
+    // starts (it would go out without the stored token).
+    property bool _restoreQueued: false
+
     Component.onCompleted: {
-        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": _storedToken() })
+        Api.configure({ "baseUrl": Def.apiBaseUrl })
+        // Not in a window: no frame to wait for.
+        if (!root.Window.window)
+            _queueRestore()
+    }
+
+    Connections {
+        target: root._restoreQueued ? null : root.Window.window
+        function onFrameSwapped() {
+            root._queueRestore()
+        }
+    }
+
+    // A page that is in a window but never drawn (hidden) gets no frame: then it waits no
+    // longer than this.
+    Timer {
+        interval: 500
+        running: !root._restoreQueued
+        onTriggered: root._queueRestore()
+    }
+
+    function _queueRestore() {
+        if (_restoreQueued)
+            return
+        _restoreQueued = true
+        Qt.callLater(_restoreRemembered)
+    }
+
+    function _restoreRemembered() {
+        if (_rememberInitDone)
+            return
+        Api.configure({ "token": _storedToken() })
         var on = _isRememberOn(SettingsStore.value("login/remember", false))
-        rememberBox.checked = on
+        var phone = ""
+        var remembered = ""
         if (on) {
-            phoneField.text = _text(SettingsStore.value("login/phoneNumber", ""))
-            var remembered
+            phone = _text(SettingsStore.value("login/phoneNumber", ""))
             if (SettingsStore.contains("login/password")) {
                 remembered = _text(SettingsStore.value("login/password", ""))
                 CredentialStore.setValue("login/password", remembered)
@@ -217,10 +256,15 @@ Item {
             } else {
                 remembered = CredentialStore.value("login/password")
             }
-            passwordField.text = remembered
         } else if (SettingsStore.contains("login/password")) {
             // A password in the clear never outlives the start.
             SettingsStore.remove("login/password")
+        }
+        // The box and both fields change together, once every read has answered.
+        rememberBox.checked = on
+        if (on) {
+            phoneField.text = phone
+            passwordField.text = remembered
         }
         _rememberInitDone = true
     }
@@ -507,6 +551,7 @@ Item {
                     TextField {
                         id: phoneField
                         objectName: "phoneField"
+                        readOnly: !root._rememberInitDone
                         Layout.fillWidth: true
                         Layout.preferredHeight: root.inputHeight
                         leftPadding: 44
@@ -568,6 +613,7 @@ Item {
                     TextField {
                         id: passwordField
                         objectName: "passwordField"
+                        readOnly: !root._rememberInitDone
                         Layout.fillWidth: true
                         Layout.preferredHeight: root.inputHeight
                         leftPadding: 44
@@ -707,7 +753,10 @@ Item {
                                 objectName: "rememberArea"
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: rememberBox.toggle()
+                                onClicked: {
+                                    if (root._rememberInitDone)
+                                        rememberBox.toggle()
+                                }
                             }
                         }
 
@@ -769,7 +818,7 @@ Item {
                             leftInset: 0
                             rightInset: 0
                             text: root.isLoggingIn ? "登录中..." : "登录"
-                            enabled: root.canLogin && !root.isLoggingIn
+                            enabled: root.canLogin && !root.isLoggingIn && root._rememberInitDone
                             opacity: enabled ? 1.0 : 0.45
                             onClicked: root._startLogin()
                             background: Rectangle {

@@ -28,6 +28,8 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString())
         page = createTemporaryObject(component, testCase, { "width": 1280, "height": 720 })
         verify(page)
+        // The remembered state and the token follow the page's creation.
+        tryCompare(page, "_rememberInitDone", true)
     }
 
     function test_friendlyLoginError_data() {
