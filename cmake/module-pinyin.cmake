@@ -46,8 +46,18 @@ kelmor_script_library(node_modules/pinyin-pro/dist/index.mjs src/qml/js/PinyinPr
 kelmor_script_library(node_modules/chart.js/dist/Chart.js src/qml/js/Chart.js
     TEMPLATE src/qml/js/chart-adapter.js.in)
 
+# The module's listing names PinyinPro and Chart, and Qt evaluates every script a listing
+# names at the first `import Kelmor`: the listing points at small stand-ins that evaluate
+# the libraries at their first use. The libraries keep their paths, out of the listing.
+set_source_files_properties(${CMAKE_BINARY_DIR}/generated/src/qml/js/PinyinPro.mjs
+                            ${CMAKE_BINARY_DIR}/generated/src/qml/js/Chart.js
+    PROPERTIES QT_QML_SKIP_QMLDIR_ENTRY TRUE)
+set_source_files_properties(src/qml/js/pinyinProOnFirstUse.mjs PROPERTIES QT_QML_SOURCE_TYPENAME PinyinPro)
+set_source_files_properties(src/qml/js/chartOnFirstUse.js PROPERTIES QT_QML_SOURCE_TYPENAME Chart)
 list(APPEND KELMOR_JS_FILES
     src/qml/js/pinyinExtras.mjs
+    src/qml/js/pinyinProOnFirstUse.mjs
+    src/qml/js/chartOnFirstUse.js
 )
 list(APPEND KELMOR_QML_SINGLETONS
     src/qml/views/components/Pinyin.qml

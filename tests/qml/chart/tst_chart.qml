@@ -31,8 +31,11 @@ TestCase {
 
     function test_1_evaluatedOnce() {
         compare(typeof Chart.Chart, "function");
-        // One evaluation per engine, whichever way a document reaches it.
-        verify(ChartByPath.Chart === Chart.Chart);
+        // One evaluation per engine, whichever way a document reaches it: the listed entry
+        // hands over to the library file, members and instances included.
+        verify(Chart.Chart.defaults === ChartByPath.Chart.defaults);
+        verify(Chart.Chart.helpers === ChartByPath.Chart.helpers);
+        compare(Chart.Chart.prototype, ChartByPath.Chart.prototype);
         const other = Qt.createQmlObject("import QtQml; import Kelmor; QtObject { property var lib: Chart.Chart }", testCase);
         verify(other.lib === Chart.Chart);
         other.destroy();
@@ -76,6 +79,8 @@ TestCase {
                 datasets: [{ label: "kg", data: [0, 3, 6], backgroundColor: "#ff0000" }]
             }
         });
+        verify(chart instanceof Chart.Chart);
+        verify(chart instanceof ChartByPath.Chart);
         compare(chart.width, canvas.width);
         compare(chart.height, canvas.height);
 
