@@ -32,9 +32,14 @@ ApplicationWindow {
     Connections {
         target: window
         enabled: !debugOverlayLoader.active
+        // Queued behind what the first frame's turn has already queued (the sign-in page's
+        // reads of its stored state), so that the console's build does not delay them.
         function onFrameSwapped() {
-            debugOverlayLoader.active = true
+            Qt.callLater(window._activateOverlay)
         }
+    }
+    function _activateOverlay() {
+        debugOverlayLoader.active = true
     }
 
     // The home page's document is compiled in the background once the first frame is out,

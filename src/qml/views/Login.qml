@@ -206,9 +206,10 @@ Item {
     // Start-up, in two halves. At creation only the backend's base URL, which every request
     // of the run needs. The stored token and the remembered credentials come from the
     // credential store, whose reads wait for the platform's store while other events run:
-    // they follow on the next turn after the page's first frame, so the page shows without
-    // waiting for them. Until they are in place the fields take no input and no sign-in
-    // starts (it would go out without the stored token).
+    // they follow on the next turn after the page's first frame has been handed to the
+    // renderer (the window's first step towards a frame with the page in it), so the page
+    // shows without waiting for them. Until they are in place the fields take no input and
+    // no sign-in starts (it would go out without the stored token).
     property bool _restoreQueued: false
 
     Component.onCompleted: {
@@ -220,7 +221,10 @@ Item {
 
     Connections {
         target: root._restoreQueued ? null : root.Window.window
-        function onFrameSwapped() {
+        // On the GUI thread, just before the frame's scene is synchronised to the renderer:
+        // the restore runs once that is done. (The swap is reported to the GUI thread late
+        // with a render thread.)
+        function onAfterAnimating() {
             root._queueRestore()
         }
     }
