@@ -1,4 +1,4 @@
-// kelmor-bench-startup [--runs N] [--shot FILE.png]
+// kelmor-bench-startup [--runs N] [--shot FILE.png] [--signin-shot FILE.png]
 //
 // Starts itself N times in each of three modes, interleaved with the order rotating from run
 // to run, and medians what each child reports:
@@ -25,6 +25,8 @@
 // (a port poll of the serial manager, a weight update, or neither).
 #include "Startup.h"
 #include "BenchSupport.h"
+#include "CredentialStore.h"
+#include "SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,8 +139,10 @@ public:
     };
     // Frames swapped since the first with the page visible (0 on that frame), -1 before it.
     std::atomic<int> framesSinceVisible { -1 };
-    std::function<void(int)> onVisibleFrame; // called on the GUI thread, queued
-    std::function<void()> onSnapshot;          // extra state to read with each snapshot
+    // Called on the GUI thread (queued) for each frame from the first with the page visible:
+    // its number since that one, what describe() said of it just before its sync, its swap time.
+    std::function<void(int, const QByteArray &, qint64)> onVisibleFrame;
+    std::function<QByteArray()> describe;
     std::function<void()> onRecorded;          // both frames known; GUI thread, queued
 
     void watch() { qApp->installEventFilter(this); }
@@ -167,6 +171,7 @@ private:
         QObject::connect(m_window, &QQuickWindow::afterSynchronizing, this, [this] {
             m_frameVisible = m_guiVisible.load();
             m_frameCurrent = m_guiCurrent.load();
+            m_frameDescription = m_guiDescription; // the GUI thread waits in this sync
         }, Qt::DirectConnection);
         QObject::connect(m_window, &QQuickWindow::frameSwapped, this, [this] {
             const qint64 now = monotonicNs();
@@ -184,9 +189,9 @@ private:
             }
             if (m_visibleNs.load()) {
                 const int n = ++framesSinceVisible;
-                QMetaObject::invokeMethod(this, [this, n] {
+                QMetaObject::invokeMethod(this, [this, n, description = m_frameDescription, now] {
                     if (onVisibleFrame)
-                        onVisibleFrame(n);
+                        onVisibleFrame(n, description, now);
                 }, Qt::QueuedConnection);
             }
         }, Qt::DirectConnection);
@@ -203,7 +208,7 @@ private:
     // GUI thread, just before the frame's sync: what that frame will show.
     void snapshot()
     {
-        if (m_visibleNs.load() && m_currentNs.load() && !onSnapshot)
+        if (m_visibleNs.load() && m_currentNs.load() && !describe)
             return;
         if (!m_page)
             m_page = qobject_cast<QQuickItem *>(BenchSupport::findNamed(m_window->contentItem(), QStringLiteral("loginPage")));
@@ -216,8 +221,8 @@ private:
         }
         m_guiVisible = shown;
         m_guiCurrent = shown && m_stack && qvariant_cast<QObject *>(m_stack->property("currentItem")) == m_page;
-        if (onSnapshot)
-            onSnapshot();
+        if (describe)
+            m_guiDescription = describe();
     }
 
     QPointer<QQuickWindow> m_window;
@@ -225,6 +230,7 @@ private:
     QPointer<QObject> m_stack;
     std::atomic<bool> m_guiVisible { false }, m_guiCurrent { false };
     bool m_frameVisible = false, m_frameCurrent = false; // the frame being drawn
+    QByteArray m_guiDescription, m_frameDescription;
     std::atomic<qint64> m_visibleNs { 0 }, m_visibleKb { 0 }, m_currentNs { 0 }, m_currentKb { 0 };
 };
 
@@ -239,9 +245,11 @@ void whenSignInPageReady(QObject *page, Probe &probe, std::function<void()> then
     probe.onPageReady = [page, &probe, then] {
         if (!page->property("_rememberInitDone").toBool())
             return;
-        probe.onPageReady = nullptr;
         QObject::disconnect(page, SIGNAL(_rememberInitDoneChanged()), &probe, SLOT(pageReady()));
-        then();
+        // Clearing the handler destroys this closure: keep what it still needs.
+        const std::function<void()> next = then;
+        probe.onPageReady = nullptr;
+        next();
     };
     QObject::connect(page, SIGNAL(_rememberInitDoneChanged()), &probe, SLOT(pageReady()));
 }
@@ -341,6 +349,75 @@ int runProgram(QGuiApplication &app, const QString &shot)
             return;
         }
     });
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
+
+// --signin-shot: the program with remembered credentials (记住密码 ticked at the last sign-in),
+// the window saved two frames after the first that shows the sign-in page. Each frame from
+// that one is described as it was synced: the box and the two fields.
+int runSignInShot(QGuiApplication &app, const QString &file)
+{
+    Kelmor::setApplicationIdentity();
+    SettingsStore *settings = SettingsStore::create(nullptr, nullptr);
+    settings->setValue(QStringLiteral("login/remember"), true);
+    settings->setValue(QStringLiteral("login/phoneNumber"), QString::fromLatin1(kPhone));
+    if (!CredentialStore::create(nullptr, nullptr)->setValue(QStringLiteral("login/password"), QString::fromLatin1(kPassword)))
+        return 5;
+    QQmlApplicationEngine engine;
+    Kelmor::exitOnCreationFailure(engine, app);
+    SignInFrames frames;
+    frames.describe = [&frames] {
+        QQuickItem *page = frames.page();
+        if (!page)
+            return QByteArray("no page");
+        auto text = [page](const char *name) {
+            QObject *o = BenchSupport::findNamed(page, QString::fromLatin1(name));
+            return o ? o->property("text").toString() : QStringLiteral("?");
+        };
+        QObject *box = BenchSupport::findNamed(page, QStringLiteral("rememberBox"));
+        return QStringLiteral("记住密码 %1, phone \"%2\", password %3 characters")
+            .arg(box && box->property("checked").toBool() ? QStringLiteral("on") : QStringLiteral("off"), text("phoneField"))
+            .arg(text("passwordField").size())
+            .toUtf8();
+    };
+    // The frame two after the first is saved as asked; frames go on being described (and
+    // the first with the box ticked saved beside it) until the remembered fields show.
+    const QString filledFile = QFileInfo(file).path() + '/' + QFileInfo(file).completeBaseName() + QStringLiteral("-filled.png");
+    bool savedSecond = false, savedFilled = false;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(200);
+    QObject::connect(&idle, &QTimer::timeout, &app, [&frames] { frames.window()->requestUpdate(); });
+    frames.onVisibleFrame = [&](int n, const QByteArray &description, qint64 swapped) {
+        if (savedSecond && savedFilled)
+            return;
+        const double ms = double(swapped - frames.visible().ns) / 1e6;
+        say("frame " + QByteArray::number(n) + " (" + QByteArray::number(ms, 'f', 1) + " ms after the first): " + description);
+        const bool filled = description.startsWith("记住密码 on");
+        if (n == 2) {
+            savedSecond = true;
+            if (!frames.window()->grabWindow().save(file))
+                QCoreApplication::exit(6);
+        }
+        if (filled && !savedFilled) {
+            savedFilled = true;
+            if (n != 2 && !frames.window()->grabWindow().save(filledFile))
+                QCoreApplication::exit(6);
+            say("first frame with the remembered fields: " + QByteArray::number(n)
+                + (n == 2 ? QByteArray() : " (saved as " + filledFile.toUtf8() + ")"));
+        }
+        if ((savedSecond && savedFilled) || n >= 20) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
+        // Frames come when something changes; when nothing does for a while, ask for one.
+        idle.start();
+    };
+    frames.watch();
+    Kelmor::loadRoot(engine);
+    if (engine.rootObjects().isEmpty())
+        return 2;
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
     return app.exec();
 }
@@ -601,6 +678,22 @@ void printSignInFigures(const QList<Sample> &program, const QList<Sample> &stack
                 visible / sameMs <= limit ? "met" : "missed", visibleRss - sameRss <= 40 ? "met" : "missed");
 }
 
+// Runs the --signin-shot child and prints what it said of each frame.
+int saveSignInShot(const QString &self, const QProcessEnvironment &env, const QString &file)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, { QStringLiteral("--child"), QStringLiteral("signinshot"), file });
+    if (!child.waitForFinished(90000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "bench-startup: the sign-in shot child failed (exit code %d)\n", child.exitCode());
+        return 1;
+    }
+    std::printf("%s", child.readAllStandardOutput().constData());
+    std::printf("saved the window two frames after the sign-in page's first as %s\n", qPrintable(file));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -609,6 +702,8 @@ int main(int argc, char **argv)
         QGuiApplication app(argc, argv);
         if (std::strcmp(argv[2], "program") == 0)
             return runProgram(app, argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        if (std::strcmp(argv[2], "signinshot") == 0 && argc >= 4)
+            return runSignInShot(app, QString::fromLocal8Bit(argv[3]));
         if (std::strcmp(argv[2], "streaming") == 0 && argc >= 5)
             return runStreaming(app, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
         return runReference(app, std::strcmp(argv[2], "stack") == 0);
@@ -624,6 +719,8 @@ int main(int argc, char **argv)
     at = args.indexOf(QStringLiteral("--shot"));
     if (at >= 0 && at + 1 < args.size())
         shot = QFileInfo(args[at + 1]).absoluteFilePath();
+    at = args.indexOf(QStringLiteral("--signin-shot"));
+    const QString signInShot = at >= 0 && at + 1 < args.size() ? QFileInfo(args[at + 1]).absoluteFilePath() : QString();
 
     QTemporaryDir work;
     QProcess backend;
@@ -676,6 +773,9 @@ int main(int argc, char **argv)
             sim.kill();
         return finish(ok ? 0 : 1);
     }
+
+    if (!signInShot.isEmpty())
+        return finish(saveSignInShot(app.applicationFilePath(), env, signInShot));
 
     if (!shot.isEmpty()) {
         Sample s;
