@@ -5,8 +5,9 @@
 //   program  the program's own start-up against the backend stand-in (started once, on a free
 //            port): the first frame on which the sign-in page is drawn (visible in the window),
 //            and beside it the first frame on which it is the stack's current item; then, once
-//            the page has finished its own start-up (remembered fields in place), the sign-in call through the request layer, as the sign-in page
-//            makes it, storing the reply and navigating to "/home"; from the call's answer (its
+//            the page has finished its own start-up (stored token and remembered fields in
+//            place), the sign-in call through the request layer, as the sign-in page makes it,
+//            storing the reply and navigating to "/home"; from the call's answer (its
 //            promise settling) to the first frame after the push began, and to the first frame
 //            in which the home page has settled in place (the stack's transition has ended);
 //            resident memory at the sign-in frame and at the settled frame;
@@ -14,8 +15,8 @@
 //            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
 //   bare     one empty 1280x720 Qt Quick window.
 // Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
-// a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page and the
-// home page read the credential store while they are created. --shot runs one program child
+// a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page reads the
+// credential store just after its first frame, the home page while it is created. --shot runs one program child
 // that saves the window at the settled frame; --signin-shot FILE.png runs one with remembered
 // credentials (记住密码 on) and saves the window two frames after the sign-in page's first.
 //
@@ -42,9 +43,9 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
