@@ -284,6 +284,63 @@ TestCase {
         compare(field.text, data.weight)
     }
 
+    // toFixed writes 10^21 and more with an exponent ("1e+21"), and Infinity as a word: an
+    // entry whose weight or total has no fixed-point text is refused at the commit and the
+    // line keeps the value it had.
+    function test_tooLargeEntry_data() {
+        const e20 = "1" + "0".repeat(20)
+        return [
+            { tag: "10^21", stored: "1.25", price: 10, typed: "1" + "0".repeat(21), weight: "1.25", total: "12.50", refused: true },
+            { tag: "a total of 10^21", stored: "", price: 10, typed: e20, weight: "", total: "0.00", refused: true },
+            { tag: "beyond any number", stored: "2", price: 1, typed: "9".repeat(400), weight: "2.00", total: "2.00", refused: true },
+            { tag: "10^20 still fits", stored: "", price: 1, typed: e20, weight: e20 + ".00", total: e20 + ".00", refused: false }
+        ]
+    }
+
+    function test_tooLargeEntry(data) {
+        list.addProduct(1, "x", data.stored, "kg", data.price)
+        settle()
+        list._beginEditSelected()
+        tryCompare(keypad(), "opened", true)
+        for (let i = list._editingText.length; i > 0; --i)
+            keypad().backspacePressed()
+        for (let i = 0; i < data.typed.length; ++i)
+            keypad().numberPressed(Number(data.typed[i]))
+        compare(list._editingText, data.typed)
+        if (data.refused)
+            ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        keyClick(Qt.Key_Escape)
+        tryCompare(keypad(), "visible", false)
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+        compare(row(0).weightFieldItem.text, data.weight)
+        compare(findChild(row(0), "totalText").text, data.total)
+        compare(list._editingIndex, -1)
+    }
+
+    // Weigh and accumulate keep to the same rule.
+    function test_tooLargeReading_data() {
+        return [
+            { tag: "weigh 10^21", accumulate: false, stored: "1", price: 1, reading: 1e21, weight: "1.00", total: "1.00" },
+            { tag: "accumulate past 10^21", accumulate: true, stored: "900000000000000000000", price: 1, reading: 2e20,
+              weight: "900000000000000000000.00", total: "900000000000000000000.00" },
+            { tag: "a total past 10^21", accumulate: false, stored: "1", price: 100, reading: 1e20, weight: "1.00", total: "100.00" }
+        ]
+    }
+
+    function test_tooLargeReading(data) {
+        list.weightDisplay = createTemporaryObject(plainPanelComponent, testCase, { weightValue: data.reading })
+        list.addProduct(1, "x", data.stored, "kg", data.price)
+        compare(line(0).weight, data.weight)
+        ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        if (data.accumulate)
+            list.accumulateSelected(1)
+        else
+            list.weighSelected(1)
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+    }
+
     function test_onlyTheEditedRowShowsTheTypedText() {
         list.addProduct(1, "a", "1.25", "kg", 10)
         list.addProduct(2, "b", "2", "kg", 10)
