@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelmor
+import KelmorTest
 
 // The weighed lines: units and conversion against the weight panel, adding, editing on the
 // keypad, deleting and clearing, the table's taps and the action card that follows its row.
@@ -14,6 +15,8 @@ TestCase {
 
     property var list: null
     property var panel: null
+
+    MessageLog { id: log }
 
     Component {
         id: panelComponent
@@ -49,6 +52,7 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
+        log.clear()
         SettingsStore.clear()
         panel = createTemporaryObject(panelComponent, testCase, { y: 600 })
         list = createTemporaryObject(listComponent, testCase, { weightDisplay: panel })
@@ -493,16 +497,34 @@ TestCase {
         compare(list._getSelectedName(), "")
     }
 
+    // The console lines that 打印 writes, oldest first.
+    function printLines() {
+        return log.lines().filter(function (l) { return l.indexOf("debug: Print") === 0 })
+    }
+
+    // A printed line holds every field of the selected line's record.
+    function verifyPrinted(text, fields) {
+        verify(text.indexOf("debug: Print item: ") === 0, text)
+        for (let k in fields)
+            verify(text.indexOf(fields[k]) > 0, k + " " + fields[k] + " in " + text)
+    }
+
     // Printing only writes to the console: lines and selection stay as they are.
     function test_print() {
-        list.printSelected() // "Print: no selection"
+        list.printSelected()
+        compare(printLines().length, 1)
+        compare(printLines()[0], "debug: Print: no selection")
         list.addProduct(1, "苹果", "1", "kg", 2)
-        list.printSelected() // "Print item: {...}"
+        list.printSelected()
+        compare(printLines().length, 2)
+        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.00", price: "2.00", total: "2.00", unit: "kg" })
         compare(list.productModel.count, 1)
         compare(list.selectedId, 1)
         compare(line(0).weight, "1.00")
+        // A selected id without a line writes nothing.
         list.selectedId = 99
-        list.printSelected() // nothing
+        list.printSelected()
+        compare(printLines().length, 2)
         compare(list.selectedId, 99)
         compare(list.selectedIndex, -1)
     }
@@ -557,10 +579,17 @@ TestCase {
     }
 
     function test_printButtonWithoutSelection() {
-        list.addProduct(1, "a", "", "kg", 1)
+        list.addProduct(1, "梨子", "", "kg", 1)
         list.selectedId = -1
         mouseClick(findChild(list, "btnPrint"))
         compare(list.productModel.count, 1)
+        compare(printLines().length, 1)
+        compare(printLines()[0], "debug: Print: no selection")
+        // With the line selected, the same button prints it.
+        list.selectedId = 1
+        mouseClick(findChild(list, "btnPrint"))
+        compare(printLines().length, 2)
+        verifyPrinted(printLines()[1], { name: "梨子", total: "0.00" })
     }
 
     function test_taps() {
