@@ -167,28 +167,12 @@ Rectangle {
         _updateSelectedOverlay()
     }
 
-    // toFixed writes 10^21 and more with an exponent and Infinity as a word, texts that no
-    // reader of the lines takes for the number and the backend must never be sent: such a
-    // weight or total is not written.
-    function _writable(value) {
-        return isFinite(value) && Math.abs(value) < 1e21
-    }
-
-    // Whether weight and weight times price both have two-decimal texts; the line keeps its
-    // value when not.
-    function _fits(weight, price, entry) {
-        if (_writable(weight) && _writable(weight * price))
-            return true
-        console.warn("[Kelmor] 重量或总额过大，无法写成两位小数，条目保留原值:", String(entry))
-        return false
-    }
-
     function _applyWeightToIndex(index, weightValue) {
         if (index < 0 || index >= detailModel.count)
             return
         var price = Units.numberOrZero(detailModel.get(index).price)
         var value = (typeof weightValue === "number" && !isNaN(weightValue)) ? weightValue : 0
-        if (!_fits(value, price, weightValue))
+        if (!Units.lineFits(value, price, weightValue))
             return
         detailModel.setProperty(index, "weight", value === 0 ? "0.00" : Units.twoDecimals(value))
         detailModel.setProperty(index, "total", Units.twoDecimals(value * price))
@@ -271,7 +255,7 @@ Rectangle {
         }
         var value = Units.readNumber(text)
         var price = Units.numberOrZero(detailModel.get(index).price)
-        if (!_fits(value, price, text))
+        if (!Units.lineFits(value, price, text))
             return
         detailModel.setProperty(index, "weight", Units.twoDecimals(value))
         detailModel.setProperty(index, "total", Units.twoDecimals(value * price))

@@ -70,27 +70,12 @@ Rectangle {
         return -1
     }
 
-    // toFixed writes 10^21 and more with an exponent and Infinity as a word, texts that no
-    // reader of the lines takes for the number: such a weight or total is not written.
-    function _writable(value) {
-        return isFinite(value) && Math.abs(value) < 1e21
-    }
-
-    // Whether weight and weight times price both have two-decimal texts; the line keeps its
-    // value when not.
-    function _fits(weight, price, entry) {
-        if (_writable(weight) && _writable(weight * price))
-            return true
-        console.warn("[Kelmor] 重量或总额过大，无法写成两位小数，条目保留原值:", String(entry))
-        return false
-    }
-
     function _applyWeightToIndex(index, weightValue) {
         if (index < 0 || index >= productModel.count)
             return
         const price = Units.numberOrZero(productModel.get(index).price)
         const weight = Units.numberOrZero(weightValue)
-        if (!_fits(weight, price, weightValue))
+        if (!Units.lineFits(weight, price, weightValue))
             return
         productModel.setProperty(index, "weight", Units.twoDecimals(weight))
         productModel.setProperty(index, "total", Units.twoDecimals(weight * price))
@@ -311,7 +296,7 @@ Rectangle {
             } else {
                 const value = Units.readNumber(text)
                 const price = Units.numberOrZero(productModel.get(index).price)
-                if (_fits(value, price, text)) {
+                if (Units.lineFits(value, price, text)) {
                     productModel.setProperty(index, "weight", Units.twoDecimals(value))
                     productModel.setProperty(index, "total", Units.twoDecimals(value * price))
                 }
