@@ -444,6 +444,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "nameText"
+                            textFormat: Text.PlainText
                             x: 8
                             width: parent.width - 8
                             anchors.verticalCenter: parent.verticalCenter
@@ -484,6 +485,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "unitText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.unit
                         }
@@ -493,6 +495,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "priceText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.price
                         }
@@ -502,6 +505,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "totalText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.total
                         }
