@@ -294,6 +294,7 @@ Rectangle {
             Text {
                 id: avatarText
                 objectName: "avatarText"
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.userInitials
                 visible: root._userAvatarUrl === ""
@@ -333,6 +334,7 @@ Rectangle {
         Label {
             id: nickNameLabel
             objectName: "nickNameLabel"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignVCenter
             Layout.leftMargin: -2
             Layout.fillWidth: true

@@ -420,6 +420,7 @@ ColumnLayout {
 
             Text {
                 objectName: "calibrationStatus"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 Layout.leftMargin: 6

@@ -535,6 +535,7 @@ Rectangle {
                         height: row.height
                         Text {
                             objectName: "nameText"
+                            textFormat: Text.PlainText
                             x: 8
                             width: parent.width - 8
                             anchors.verticalCenter: parent.verticalCenter
@@ -585,6 +586,7 @@ Rectangle {
                             height: row.height
                             Text {
                                 objectName: ["unitText", "priceText", "totalText"][index]
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: modelData
                                 color: root.Material.foreground

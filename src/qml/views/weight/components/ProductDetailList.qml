@@ -448,6 +448,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "nameText"
+                            textFormat: Text.PlainText
                             x: 8
                             width: parent.width - 8
                             anchors.verticalCenter: parent.verticalCenter
@@ -488,6 +489,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "unitText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.unit
                         }
@@ -497,6 +499,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "priceText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.price
                         }
@@ -506,6 +509,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "totalText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.total
                         }
