@@ -334,6 +334,37 @@ private slots:
         QCOMPARE(settings()->value(QStringLiteral("scale/uploadRateIndex")).toInt(), 2);
     }
 
+    // What the full-scale field sends is the capacity it stores, or nothing at all.
+    void fullScaleEntryAgainstTheTransmitter_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("200") << "200" << QStringList({QStringLiteral("AT+CAPA=200")});
+        QTest::newRow("12.5") << "12.5" << QStringList({QStringLiteral("AT+CAPA=12")});
+        QTest::newRow("1e3") << "1e3" << QStringList();
+        QTest::newRow("2.5e2") << "2.5e2" << QStringList();
+    }
+
+    void fullScaleEntryAgainstTheTransmitter()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, sent);
+        storeAll();
+        startDialog();
+        QVERIFY(connectScale());
+        QObject *field = parameters()->findChild<QObject *>(QStringLiteral("fullScaleField"));
+        QVERIFY(field);
+        field->setProperty("text", entry);
+        QMetaObject::invokeMethod(field, "editingFinished");
+        QCOMPARE(settings()->value(QStringLiteral("scale/fullScaleKg")).toString(), entry);
+        // A later change: once its command is in, so is whatever the entry sent.
+        QObject *combo = parameters()->findChild<QObject *>(QStringLiteral("decimalPlacesComboBox"));
+        combo->setProperty("currentIndex", 2);
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 2));
+        sent << QStringLiteral("AT+DEC=3");
+        QTRY_COMPARE(m_scale->receivedCommands(), sent);
+    }
+
     // The grams that enable "确定" are the grams the transmitter gets; an entry beyond the
     // command's range sends nothing and the weight step stays open.
     void weightEntryAgainstTheTransmitter_data()
