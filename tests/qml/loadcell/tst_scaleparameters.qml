@@ -99,6 +99,7 @@ TestCase {
             { tag: "full scale 200", control: "fullScaleField", text: "200", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "200", command: "AT+CAPA=200\r" },
             { tag: "full scale 12.5", control: "fullScaleField", text: "12.5", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "12.5", command: "AT+CAPA=12\r" },
             { tag: "full scale 60kg", control: "fullScaleField", text: "60kg", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "60kg", command: "AT+CAPA=60\r" },
+            { tag: "full scale 0x10", control: "fullScaleField", text: "0x10", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "0x10", command: "AT+CAPA=0\r" },
             { tag: "full scale without number", control: "fullScaleField", text: "abc", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "abc", command: "" },
             // An exponent would make the transmitter's capacity its mantissa: nothing is sent.
             { tag: "full scale 1e3", control: "fullScaleField", text: "1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1e3", command: "" },

@@ -91,8 +91,10 @@ ColumnLayout {
         case "decimalPlaces": return WeighProtocol.decSet(value, e)
         case "fullScaleKg":
             // A text without a leading integer would set the capacity to zero; one with an
-            // exponent ("1e3") would send its mantissa, far from the capacity stored.
-            return isNaN(_leadingInteger(value)) || _hasExponent(value) ? "" : WeighProtocol.capaSet(value, e)
+            // exponent ("1e3") would send its mantissa, far from the capacity stored. The
+            // command carries the leading integer read here: the builder's own reading would
+            // take "0x10" for 16.
+            return isNaN(_leadingInteger(value)) || _hasExponent(value) ? "" : WeighProtocol.capaSet(_leadingInteger(value), e)
         case "filterStrength": return WeighProtocol.filterSet(value, e)
         case "sampleRate": return WeighProtocol.samplertSet(value, e)
         case "uploadRate": {
