@@ -193,6 +193,45 @@ Item {
             compare(area.selectionStart, data.expected.indexOf("second"))
         }
 
+        // The entry that takes the log past 10,000 characters has the whole text assigned once
+        // (so that the text area draws only the lines near its view): what the operator had
+        // selected, the caret and the scrolled view stay as they were.
+        function test_growingLongKeepsSelectionCaretAndView_data() {
+            return [
+                { tag: "selected forwards", from: 2000, to: 2100 },
+                { tag: "selected backwards", from: 2100, to: 2000 },
+                { tag: "caret only", from: 3000, to: 3000 }
+            ]
+        }
+
+        function test_growingLongKeepsSelectionCaretAndView(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.autoScroll = false
+            const line = "[SerialPort RX] TEXT " + "7".repeat(39)
+            while (logText(c).length + line.length + 1 <= 10000)
+                c.append(line)
+            const area = findChild(c, "debugLogArea")
+            const flick = findChild(c, "debugLogScroll").contentItem
+            if (data.from === data.to)
+                area.cursorPosition = data.to
+            else
+                area.select(data.from, data.to)
+            flick.contentY = 700
+            flick.contentX = 30
+            const before = logText(c)
+            const selected = area.selectedText
+            c.append(line)
+            compare(logText(c), before + "\n" + line)
+            verify(logText(c).length > 10000)
+            compare(area.selectedText, selected)
+            compare(area.selectionStart, Math.min(data.from, data.to))
+            compare(area.selectionEnd, Math.max(data.from, data.to))
+            compare(area.cursorPosition, data.to)
+            compare(flick.contentY, 700)
+            compare(flick.contentX, 30)
+        }
+
         function test_viewFollowsTheNewestEntry() {
             const c = makeConsole(1280, 720)
             show(c)

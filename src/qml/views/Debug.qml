@@ -46,7 +46,11 @@ Item {
             return
         let length = logArea.length
         const separate = length > 0 && logArea.getText(length - 1, length) !== "\n"
-        logArea.insert(length, separate ? "\n" + piece : piece)
+        const added = separate ? "\n" + piece : piece
+        if (length <= root._largeLog && length + added.length > root._largeLog)
+            root._setLargeText(logArea.text + added)
+        else
+            logArea.insert(length, added)
         length = logArea.length
         if (root.maxChars > 0 && length > root.maxChars) {
             logArea.remove(0, length - root.maxChars)
@@ -55,6 +59,30 @@ Item {
         if (root.autoScroll) {
             logArea.cursorPosition = length
             Qt.callLater(root._scrollToEnd)
+        }
+    }
+
+    // The toolkit's text area builds the glyphs of only the lines near its view when its text
+    // is assigned with more than this many characters, and of every line otherwise; an edit
+    // in place leaves that choice as it was, and every entry then costs the whole log's lines.
+    readonly property int _largeLog: 10000
+
+    // Assigns the text once, as the log grows past that size, and keeps the selection (with
+    // its direction), the caret and the view where they were.
+    function _setLargeText(text) {
+        const flick = logScroll.contentItem
+        const viewX = flick ? flick.contentX : 0
+        const viewY = flick ? flick.contentY : 0
+        const caret = logArea.cursorPosition
+        const anchor = caret === logArea.selectionStart ? logArea.selectionEnd : logArea.selectionStart
+        logArea.text = text
+        if (anchor !== caret)
+            logArea.select(anchor, caret)
+        else
+            logArea.cursorPosition = caret
+        if (flick) {
+            flick.contentX = viewX
+            flick.contentY = viewY
         }
     }
 
