@@ -138,13 +138,55 @@ Item {
             compare(logText(c), "a\n42")
         }
 
-        function test_logKeepsItsNewestPart() {
+        // Past the cap the oldest entries go whole, down to 90 % of it; only an entry longer
+        // than that alone is cut inside.
+        function test_cutsRemoveWholeOldestEntries_data() {
+            return [
+                { tag: "two entries", maxChars: 10, entries: ["12345678", "abcde"], expected: "abcde" },
+                { tag: "request blocks go whole", maxChars: 60,
+                  entries: ["block 1\nline a\nline b", "block 2\nline c\nline d", "block 3\nline e\nline f"],
+                  expected: "block 2\nline c\nline d\nblock 3\nline e\nline f" },
+                { tag: "entries ending with a line feed", maxChars: 20,
+                  entries: ["aaaa\n", "bbbb\n", "cccc\n", "dddd\n", "eeee\n"], expected: "cccc\ndddd\neeee\n" },
+                { tag: "newest entry longer than 90 %", maxChars: 10, entries: ["ab", "0123456789xyz"],
+                  expected: "456789xyz" },
+                { tag: "under the cap nothing goes", maxChars: 20, entries: ["abcd", "efgh", "ijkl", "mnop"],
+                  expected: "abcd\nefgh\nijkl\nmnop" }
+            ]
+        }
+
+        function test_cutsRemoveWholeOldestEntries(data) {
             const c = makeConsole(1280, 720)
             show(c)
-            c.maxChars = 10
-            c.append("12345678")
-            c.append("abcde")
-            compare(logText(c), "5678\nabcde")
+            c.maxChars = data.maxChars
+            for (const entry of data.entries)
+                c.append(entry)
+            compare(logText(c), data.expected)
+        }
+
+        // A streaming scale: the text never passes the cap, and each cut takes it from above
+        // the cap to 90 % of it at a line's start, so cuts are rare.
+        function test_textNeverPassesTheCap() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.maxChars = 1000
+            let cuts = 0
+            let previous = 0
+            for (let i = 0; i < 600; ++i) {
+                const line = "line " + i
+                c.append(line)
+                const text = logText(c)
+                verify(text.length <= 1000, "entry " + i + ": " + text.length)
+                verify(text === line || text.endsWith("\n" + line))
+                if (text.length < previous) {
+                    ++cuts
+                    verify(previous + line.length + 1 > 1000)
+                    verify(text.length <= 900 && text.length > 900 - 9, "entry " + i + ": " + text.length)
+                    verify(text.startsWith("line "), text.slice(0, 12))
+                }
+                previous = text.length
+            }
+            verify(cuts > 0 && cuts <= 60, cuts + " cuts")
         }
 
         function test_noLimitAtZero() {
@@ -161,10 +203,12 @@ Item {
             show(c)
             c.append("y".repeat(150000))
             c.append("z".repeat(150000))
-            const text = logText(c)
-            compare(text.length, 200000)
-            verify(text.endsWith("z"))
-            compare(text.indexOf("\n"), 200000 - 150000 - 1)
+            compare(logText(c), "z".repeat(150000))
+            // Exactly at the cap nothing goes; one more character and the oldest entry goes.
+            c.append("w".repeat(49999))
+            compare(logText(c).length, 200000)
+            c.append("v")
+            compare(logText(c), "w".repeat(49999) + "\nv")
         }
 
         // The log is edited in place, not replaced: what stays of it stays selected, where
@@ -172,7 +216,7 @@ Item {
         function test_entriesEditTheLogInPlace_data() {
             return [
                 { tag: "no limit", maxChars: 0, expected: "first\nsecond\nthird\nfourth" },
-                { tag: "cut at the start", maxChars: 20, expected: "\nsecond\nthird\nfourth" }
+                { tag: "cut at the start", maxChars: 22, expected: "second\nthird\nfourth" }
             ]
         }
 
@@ -232,16 +276,50 @@ Item {
             compare(flick.contentX, 30)
         }
 
-        function test_viewFollowsTheNewestEntry() {
+        function test_viewFollowsTheNewestEntry_data() {
+            return [
+                { tag: "under the cap", maxChars: 200000 },
+                { tag: "cut at the cap", maxChars: 1000 }
+            ]
+        }
+
+        function test_viewFollowsTheNewestEntry(data) {
             const c = makeConsole(1280, 720)
             show(c)
+            c.maxChars = data.maxChars
             for (let i = 0; i < 200; ++i)
                 c.append("line " + i)
             const area = findChild(c, "debugLogArea")
             compare(area.cursorPosition, area.length)
+            verify(logText(c).endsWith("\nline 199"))
             const flick = findChild(c, "debugLogScroll").contentItem
             verify(flick.contentHeight > flick.height)
             tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+            // The newest line is inside the view.
+            const newest = area.positionToRectangle(area.length - "line 199".length)
+            verify(newest.y >= flick.contentY && newest.y + newest.height <= flick.contentY + flick.height,
+                   newest.y + " in " + flick.contentY + "+" + flick.height)
+        }
+
+        // What stays of a selection across a cut is what a copy takes.
+        function test_copyAfterACut() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.autoScroll = false
+            c.maxChars = 100
+            for (let i = 0; i < 9; ++i)
+                c.append("entry " + i + "...")
+            const area = findChild(c, "debugLogArea")
+            const at = logText(c).indexOf("entry 7")
+            area.select(at, at + 7)
+            for (let i = 9; i < 12; ++i)
+                c.append("entry " + i + "...")
+            verify(!logText(c).startsWith("entry 0"))
+            compare(area.selectedText, "entry 7")
+            area.copy()
+            const target = createTemporaryQmlObject("import QtQuick; TextEdit {}", host)
+            target.paste()
+            compare(target.text, "entry 7")
         }
 
         // A long line scrolls the view sideways; the next short line shows from its start.
