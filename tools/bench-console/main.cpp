@@ -1,4 +1,4 @@
-// kelmor-bench-console [--samples N] [--entry CHARS] [--shot FILE.png]
+// kelmor-bench-console [--samples N] [--entry CHARS] [--shot FILE.png [--hold MS]]
 //
 // Loads two of the program's debug consoles in a 1280x720 window and times single entries
 // (one serial line of CHARS characters, default 60) appended by the same call the views use:
@@ -10,7 +10,8 @@
 // samples meet any cut of the log at the rate entries bring it. Each sample times the append
 // call (the text's edit and layout) and the append with the frame it causes (scene-graph
 // update and rendering). Prints the medians and their ratios (cap / short), and the entries
-// at the cap that shortened the log. --shot saves the window with the full console shown.
+// at the cap that shortened the log. --shot saves the window with the full console shown, and
+// --hold keeps it on screen that long afterwards (for a screenshot from outside).
 #include "Startup.h"
 #include "BenchSupport.h"
 
@@ -135,27 +136,27 @@ int main(int argc, char **argv)
         cost.withFrame = double(t.nsecsElapsed()) / 1e6;
         return cost;
     };
-    // Every entry is numbered (same length throughout), so that a screenshot tells the newest.
-    qint64 entries = 0;
-    auto nextLine = [&]() {
-        const QString head = QStringLiteral("[SerialPort RX] TEXT %1 ").arg(++entries, 8, 10, QLatin1Char('0'));
+    // Every entry is numbered (same length throughout), each log on its own, so that a
+    // screenshot tells the newest.
+    auto numbered = [entryChars](qint64 number) {
+        const QString head = QStringLiteral("[SerialPort RX] TEXT %1 ").arg(number, 8, 10, QLatin1Char('0'));
         return head + QString(std::max(0, entryChars - int(head.size())), QLatin1Char('7'));
     };
-    const int entryLength = int(nextLine().size());
-    entries = 0;
+    qint64 shortEntries = 0, fullEntries = 0;
+    const int entryLength = int(numbered(0).size());
     auto length = [](const Console &c) { return c.area->property("length").toInt(); };
     // Entries as the scale sends them, one line each, until the log holds `chars`.
     auto fillTo = [&](const Console &c, int chars) {
         QMetaObject::invokeMethod(c.root, "clear");
         while (length(c) < chars)
-            QMetaObject::invokeMethod(c.root, "append", Q_ARG(QVariant, nextLine()));
+            QMetaObject::invokeMethod(c.root, "append", Q_ARG(QVariant, numbered(++shortEntries)));
     };
     // Entries until the first one that does not lengthen the log: it is then at its cap.
     auto fillToTheCap = [&](const Console &c) {
         QMetaObject::invokeMethod(c.root, "clear");
         for (int before = -1; length(c) > before;) {
             before = length(c);
-            QMetaObject::invokeMethod(c.root, "append", Q_ARG(QVariant, nextLine()));
+            QMetaObject::invokeMethod(c.root, "append", Q_ARG(QVariant, numbered(++fullEntries)));
         }
     };
 
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
         fillTo(shortLog, 10000);
         settle(before);
         for (int i = 0; i < perRound; ++i) {
-            const Cost c = appendAndShow(shortLog, nextLine());
+            const Cost c = appendAndShow(shortLog, numbered(++shortEntries));
             shortCall << c.call;
             shortFrame << c.withFrame;
         }
@@ -198,7 +199,7 @@ int main(int argc, char **argv)
         }
         for (int i = 0; i < perRound; ++i) {
             const int before = length(fullLog);
-            const Cost c = appendAndShow(fullLog, nextLine());
+            const Cost c = appendAndShow(fullLog, numbered(++fullEntries));
             fullCall << c.call;
             fullFrame << c.withFrame;
             if (length(fullLog) <= before)
@@ -222,12 +223,14 @@ int main(int argc, char **argv)
                 static_cast<long long>(cutFrame.size()), static_cast<long long>(fullFrame.size()), median(cutFrame));
 
     if (!shot.isEmpty()) {
-        const qint64 newest = entries;
+        const qint64 newest = fullEntries;
         if (!window->grabWindow().save(shot)) {
             std::fprintf(stderr, "could not save %s\n", qPrintable(shot));
             return 4;
         }
         std::printf("window saved to %s (newest entry: number %08lld)\n", qPrintable(shot), static_cast<long long>(newest));
+        std::fflush(stdout);
+        BenchSupport::wait(argValue(app.arguments(), QStringLiteral("--hold"), 1));
     }
     return 0;
 }
