@@ -53,6 +53,23 @@ Item {
             return panel
         }
 
+        // TestCase.grabImage of a nested item crops at the wrong place on 6.4: grab the whole
+        // test window and count the pixels lighter than `level` in a part of the item, at its
+        // place in the window.
+        function lightPixels(item, x0, y0, w, h, step, level) {
+            const p = item.mapToItem(root, 0, 0)
+            const image = grabImage(root)
+            let light = 0
+            for (let y = y0; y < y0 + h; ++y) {
+                for (let x = x0; x < x0 + w; x += step) {
+                    const px = image.pixel(Math.round(p.x) + x, Math.round(p.y) + y)
+                    if (px.r > level && px.g > level && px.b > level)
+                        ++light
+                }
+            }
+            return light
+        }
+
         function logText(c) {
             return findChild(c, "debugLogArea").text
         }
@@ -322,6 +339,36 @@ Item {
             compare(target.text, "entry 7")
         }
 
+        // A long log draws only the lines near its view: scrolled anywhere, the view is full
+        // of text from its top to its bottom.
+        function test_longLogIsDrawnWhereverItIsScrolled_data() {
+            return [
+                { tag: "top", at: 0 },
+                { tag: "middle", at: 0.5 },
+                { tag: "one view up from the end", at: 0.97 },
+                { tag: "end", at: 1 }
+            ]
+        }
+
+        function test_longLogIsDrawnWhereverItIsScrolled(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            for (let i = 0; i < 600; ++i)
+                c.append("[SerialPort RX] TEXT " + String(i).padStart(8, "0") + " 777777777777777777777777")
+            verify(logText(c).length > 30000)
+            const scroll = findChild(c, "debugLogScroll")
+            const flick = scroll.contentItem
+            tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+            waitForRendering(scroll)
+            flick.contentY = Math.round(data.at * (flick.contentHeight - flick.height))
+            waitForRendering(scroll)
+            // Light pixels in every band of 30 px (two lines) of the view.
+            for (let top = 0; top + 30 <= scroll.height; top += 30) {
+                const light = lightPixels(scroll, 0, top, 300, 30, 3, 0.5)
+                verify(light > 20, "band at " + top + ": " + light + " light pixels")
+            }
+        }
+
         // A long line scrolls the view sideways; the next short line shows from its start.
         function test_viewShowsTheNewestLineFromItsStart() {
             const c = makeConsole(1280, 720)
@@ -369,15 +416,7 @@ Item {
             verify(p.a > 0.2 && p.a < area.color.a, "alpha " + p.a)
             // And it is what is drawn: light pixels where the placeholder stands.
             waitForRendering(area)
-            const image = grabImage(area)
-            let light = 0
-            for (let x = 0; x < Math.min(area.width, 300); x += 2) {
-                for (let y = 0; y < Math.min(area.height, 30); ++y) {
-                    const px = image.pixel(x, y)
-                    if (px.a > 0.1 && px.r > 0.8 && px.g > 0.8 && px.b > 0.8)
-                        ++light
-                }
-            }
+            const light = lightPixels(area, 0, 0, Math.min(area.width, 300), Math.min(area.height, 30), 2, 0.3)
             verify(light > 20, light + " light pixels")
         }
 
