@@ -37,17 +37,20 @@ Item {
         entries.starts = []
         entries.cutBefore = 0
         entries.length = 0
+        entries.large = false
     }
 
     // Where each entry of the log starts, so that a cut removes whole entries (a request
     // block is several lines): positions counted over all that was appended since the last
     // clear, of which `cutBefore` characters have been cut from the start. `length` is the
     // text's length after the last entry: a text changed by anything else counts as one entry.
+    // `large`: the text has been assigned past _largeLog since the last clear.
     QtObject {
         id: entries
         property var starts: []
         property real cutBefore: 0
         property int length: 0
+        property bool large: false
     }
 
     // The log is edited in place (copied once only, as it grows long: see _setLargeText). Past
@@ -64,14 +67,17 @@ Item {
         if (length !== entries.length) {
             entries.starts = length > 0 ? [0] : []
             entries.cutBefore = 0
+            entries.large = false
         }
         const separate = length > 0 && logArea.getText(length - 1, length) !== "\n"
         entries.starts.push(entries.cutBefore + length + (separate ? 1 : 0))
         const added = separate ? "\n" + piece : piece
-        if (length <= root._largeLog && length + added.length > root._largeLog)
+        if (!entries.large && length + added.length > root._largeLog) {
             root._setLargeText(logArea.text + added)
-        else
+            entries.large = true
+        } else {
             logArea.insert(length, added)
+        }
         length = logArea.length
         if (root.maxChars > 0 && length > root.maxChars)
             length = root._cutOldest(length)
