@@ -155,55 +155,33 @@ Item {
             compare(logText(c), "a\n42")
         }
 
-        // Past the cap the oldest entries go whole, down to 90 % of it; only an entry longer
-        // than that alone is cut inside.
-        function test_cutsRemoveWholeOldestEntries_data() {
-            return [
-                { tag: "two entries", maxChars: 10, entries: ["12345678", "abcde"], expected: "abcde" },
-                { tag: "request blocks go whole", maxChars: 60,
-                  entries: ["block 1\nline a\nline b", "block 2\nline c\nline d", "block 3\nline e\nline f"],
-                  expected: "block 2\nline c\nline d\nblock 3\nline e\nline f" },
-                { tag: "entries ending with a line feed", maxChars: 20,
-                  entries: ["aaaa\n", "bbbb\n", "cccc\n", "dddd\n", "eeee\n"], expected: "cccc\ndddd\neeee\n" },
-                { tag: "newest entry longer than 90 %", maxChars: 10, entries: ["ab", "0123456789xyz"],
-                  expected: "456789xyz" },
-                { tag: "under the cap nothing goes", maxChars: 20, entries: ["abcd", "efgh", "ijkl", "mnop"],
-                  expected: "abcd\nefgh\nijkl\nmnop" }
-            ]
-        }
-
-        function test_cutsRemoveWholeOldestEntries(data) {
+        function test_logKeepsItsNewestPart() {
             const c = makeConsole(1280, 720)
             show(c)
-            c.maxChars = data.maxChars
-            for (const entry of data.entries)
-                c.append(entry)
-            compare(logText(c), data.expected)
+            c.maxChars = 10
+            c.append("12345678")
+            c.append("abcde")
+            compare(logText(c), "5678\nabcde")
         }
 
-        // A streaming scale: the text never passes the cap, and each cut takes it from above
-        // the cap to 90 % of it at a line's start, so cuts are rare.
+        // A streaming scale: past the cap the log holds exactly its newest maxChars after
+        // every entry, across the growth past the long-log size.
         function test_textNeverPassesTheCap() {
             const c = makeConsole(1280, 720)
             show(c)
-            c.maxChars = 1000
-            let cuts = 0
-            let previous = 0
-            for (let i = 0; i < 600; ++i) {
+            c.maxChars = 12000
+            let all = ""
+            for (let i = 0; i < 1500; ++i) {
                 const line = "line " + i
                 c.append(line)
+                all = all.length > 0 ? all + "\n" + line : line
                 const text = logText(c)
-                verify(text.length <= 1000, "entry " + i + ": " + text.length)
-                verify(text === line || text.endsWith("\n" + line))
-                if (text.length < previous) {
-                    ++cuts
-                    verify(previous + line.length + 1 > 1000)
-                    verify(text.length <= 900 && text.length > 900 - 9, "entry " + i + ": " + text.length)
-                    verify(text.startsWith("line "), text.slice(0, 12))
-                }
-                previous = text.length
+                if (all.length <= 12000)
+                    compare(text.length, all.length)
+                else
+                    compare(text, all.slice(all.length - 12000))
             }
-            verify(cuts > 0 && cuts <= 60, cuts + " cuts")
+            verify(all.length > 12000)
         }
 
         function test_noLimitAtZero() {
@@ -220,12 +198,10 @@ Item {
             show(c)
             c.append("y".repeat(150000))
             c.append("z".repeat(150000))
-            compare(logText(c), "z".repeat(150000))
-            // Exactly at the cap nothing goes; one more character and the oldest entry goes.
-            c.append("w".repeat(49999))
-            compare(logText(c).length, 200000)
-            c.append("v")
-            compare(logText(c), "w".repeat(49999) + "\nv")
+            const text = logText(c)
+            compare(text.length, 200000)
+            verify(text.endsWith("z"))
+            compare(text.indexOf("\n"), 200000 - 150000 - 1)
         }
 
         // The log is edited in place, not replaced: what stays of it stays selected, where
@@ -233,7 +209,7 @@ Item {
         function test_entriesEditTheLogInPlace_data() {
             return [
                 { tag: "no limit", maxChars: 0, expected: "first\nsecond\nthird\nfourth" },
-                { tag: "cut at the start", maxChars: 22, expected: "second\nthird\nfourth" }
+                { tag: "cut at the start", maxChars: 20, expected: "\nsecond\nthird\nfourth" }
             ]
         }
 

@@ -34,29 +34,12 @@ Item {
 
     function clear() {
         logArea.text = ""
-        entries.starts = []
-        entries.cutBefore = 0
-        entries.length = 0
-        entries.large = false
+        root._largeAssigned = false
+        root._loggedLength = 0
     }
 
-    // Where each entry of the log starts, so that a cut removes whole entries (a request
-    // block is several lines): positions counted over all that was appended since the last
-    // clear, of which `cutBefore` characters have been cut from the start. `length` is the
-    // text's length after the last entry: a text changed by anything else counts as one entry.
-    // `large`: the text has been assigned past _largeLog since the last clear.
-    QtObject {
-        id: entries
-        property var starts: []
-        property real cutBefore: 0
-        property int length: 0
-        property bool large: false
-    }
-
-    // The log is edited in place (copied once only, as it grows long: see _setLargeText). Past
-    // the cap the oldest entries go at once, down to 90 % of it, so that most entries change
-    // only the end of the text: a cut at the start has the text area lay out and draw again
-    // every line down to the end.
+    // The log is edited in place (copied once only, as it grows long: see _setLargeText), and
+    // past the cap its oldest characters go, so that it holds exactly the newest maxChars.
     function _appendText(entry) {
         if (entry === null || entry === undefined)
             return
@@ -64,51 +47,37 @@ Item {
         if (piece.length === 0)
             return
         let length = logArea.length
-        if (length !== entries.length) {
-            entries.starts = length > 0 ? [0] : []
-            entries.cutBefore = 0
-            entries.large = false
-        }
+        // A text changed by anything but an entry starts over.
+        if (length !== root._loggedLength)
+            root._largeAssigned = false
         const separate = length > 0 && logArea.getText(length - 1, length) !== "\n"
-        entries.starts.push(entries.cutBefore + length + (separate ? 1 : 0))
         const added = separate ? "\n" + piece : piece
-        if (!entries.large && length + added.length > root._largeLog) {
+        if (!root._largeAssigned && length + added.length > root._largeLog) {
             root._setLargeText(logArea.text + added)
-            entries.large = true
+            root._largeAssigned = true
         } else {
             logArea.insert(length, added)
         }
         length = logArea.length
-        if (root.maxChars > 0 && length > root.maxChars)
-            length = root._cutOldest(length)
-        entries.length = length
+        if (root.maxChars > 0 && length > root.maxChars) {
+            logArea.remove(0, length - root.maxChars)
+            length = logArea.length
+        }
+        root._loggedLength = length
         if (root.autoScroll) {
             logArea.cursorPosition = length
             Qt.callLater(root._scrollToEnd)
         }
     }
 
-    // Removes the oldest entries until the log holds at most 90 % of the cap; when the
-    // newest entry alone is longer than that, the cut falls inside it. Returns the length.
-    function _cutOldest(length) {
-        const keep = Math.max(1, Math.floor(root.maxChars * 0.9))
-        const starts = entries.starts
-        const base = entries.cutBefore
-        let first = 0
-        while (first < starts.length - 1 && length - (starts[first] - base) > keep)
-            ++first
-        const cut = Math.max(starts[first] - base, length - keep)
-        starts.splice(0, first)
-        starts[0] = base + cut
-        entries.cutBefore = base + cut
-        logArea.remove(0, cut)
-        return logArea.length
-    }
-
     // The toolkit's text area builds the glyphs of only the lines near its view when its text
     // is assigned with more than this many characters, and of every line otherwise; an edit
     // in place leaves that choice as it was, and every entry then costs the whole log's lines.
     readonly property int _largeLog: 10000
+    // Whether the text has been assigned past _largeLog since the last clear; the text's
+    // length after the last entry.
+    property bool _largeAssigned: false
+    property int _loggedLength: 0
 
     // Assigns the text once, as the log grows past that size, and keeps the selection (with
     // its direction), the caret and the view where they were.
