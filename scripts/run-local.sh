@@ -48,10 +48,18 @@ fi
 
 scale="${KELMOR_SCALE_PATH:-/tmp/kelmor-scale}"
 if [ -x "$build/kelmor-scale-sim" ]; then
-    "$build/kelmor-scale-sim" --link "$scale" >"$state/scale-sim.log" 2>&1 &
+    # The simulator is steered through a named pipe (a background job's own input is
+    # /dev/null). Held open for reading and writing, so it never reads an end of input when a
+    # writer goes.
+    control="$state/scale-sim.in"
+    rm -f "$control" && mkfifo "$control"
+    exec 3<>"$control"
+    "$build/kelmor-scale-sim" --link "$scale" <&3 >"$state/scale-sim.log" 2>&1 &
     pids+=($!)
+    exec 3>&-
     export KELMOR_EXTRA_SERIAL_PORTS="$scale${KELMOR_EXTRA_SERIAL_PORTS:+:$KELMOR_EXTRA_SERIAL_PORTS}"
     echo "run: scale simulator on $scale (log: $state/scale-sim.log)"
+    echo "run: steer the scale with: echo 'weight steady:1.234@60' > $control   (or unplug, replug, rate N)"
 fi
 
 # KELMOR_TEST_CAMERA=1: the test camera (tools/test-camera) stands in for a camera.

@@ -334,6 +334,86 @@ private slots:
         QCOMPARE(settings()->value(QStringLiteral("scale/uploadRateIndex")).toInt(), 2);
     }
 
+    // What the full-scale field sends is the capacity it stores, or nothing at all.
+    void fullScaleEntryAgainstTheTransmitter_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("200") << "200" << QStringList({QStringLiteral("AT+CAPA=200")});
+        QTest::newRow("12.5") << "12.5" << QStringList({QStringLiteral("AT+CAPA=12")});
+        QTest::newRow("1e3") << "1e3" << QStringList();
+        QTest::newRow("2.5e2") << "2.5e2" << QStringList();
+    }
+
+    void fullScaleEntryAgainstTheTransmitter()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, sent);
+        storeAll();
+        startDialog();
+        QVERIFY(connectScale());
+        QObject *field = parameters()->findChild<QObject *>(QStringLiteral("fullScaleField"));
+        QVERIFY(field);
+        field->setProperty("text", entry);
+        QMetaObject::invokeMethod(field, "editingFinished");
+        QCOMPARE(settings()->value(QStringLiteral("scale/fullScaleKg")).toString(), entry);
+        // A later change: once its command is in, so is whatever the entry sent.
+        QObject *combo = parameters()->findChild<QObject *>(QStringLiteral("decimalPlacesComboBox"));
+        combo->setProperty("currentIndex", 2);
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 2));
+        sent << QStringLiteral("AT+DEC=3");
+        QTRY_COMPARE(m_scale->receivedCommands(), sent);
+    }
+
+    // The grams that enable "确定" are the grams the transmitter gets; an entry beyond the
+    // command's range sends nothing and the weight step stays open.
+    void weightEntryAgainstTheTransmitter_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("3kg") << "3kg" << "AT+WCAL=3000";
+        QTest::newRow("1e3") << "1e3" << "AT+WCAL=1000000";
+        QTest::newRow("Infinity") << "Infinity" << "";
+        QTest::newRow("2e18") << "2e18" << "";
+        QTest::newRow("5000000") << "5000000" << "";
+    }
+
+    void weightEntryAgainstTheTransmitter()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, command);
+        storeAll();
+        startDialog();
+        QVERIFY(connectScale());
+        QObject *wizard = calibration();
+        QMetaObject::invokeMethod(wizard, "_beginZcalStep1");
+        QTRY_COMPARE(dialog()->property("calibrationStage").toInt(), 2);
+        m_scale->clearReceivedCommands();
+        wizard->setProperty("_weightPlacedConfirmed", true);
+        wizard->findChild<QObject *>(QStringLiteral("weightKgField"))->setProperty("text", entry);
+        QObject *button = wizard->findChild<QObject *>(QStringLiteral("weightInputConfirmButton"));
+        QVERIFY(button);
+        QCOMPARE(button->property("enabled").toBool(), !command.isEmpty());
+        QMetaObject::invokeMethod(wizard, "_confirmWeight");
+        QObject *weightState = wizard->findChild<QObject *>(QStringLiteral("stepState2"));
+        QVERIFY(weightState);
+        if (!command.isEmpty()) {
+            QTRY_COMPARE(dialog()->property("calibrationStage").toInt(), 3);
+            QCOMPARE(m_scale->receivedCommands(), QStringList({command}));
+            QCOMPARE(weightState->property("text").toString(), QStringLiteral("已完成"));
+            return;
+        }
+        QObject *combo = parameters()->findChild<QObject *>(QStringLiteral("decimalPlacesComboBox"));
+        combo->setProperty("currentIndex", 2);
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 2));
+        QTRY_COMPARE(m_scale->receivedCommands(), QStringList({QStringLiteral("AT+DEC=3")}));
+        // Time for a calibration the transmitter would have finished.
+        QTest::qWait(400);
+        QCOMPARE(dialog()->property("calibrationStage").toInt(), 2);
+        QCOMPARE(weightState->property("text").toString(), QStringLiteral("进行中"));
+        QVERIFY(!wizard->property("_wcalIssued").toBool());
+    }
+
     // The program as started after a sign-in: the home page connects the saved port by
     // itself, and its dialog, never opened, reads the parameters back.
     void automaticConnectionOfTheNextHomePageReadsBack()

@@ -13,5 +13,10 @@ function(kelmor_split_home_test)
     kelmor_test_environment(tst_home_scale)
     set_property(TEST tst_home APPEND PROPERTY ENVIRONMENT_MODIFICATION "KELMOR_HOME_TEST_GROUP=set:main")
     set_property(TEST tst_home_scale APPEND PROPERTY ENVIRONMENT_MODIFICATION "KELMOR_HOME_TEST_GROUP=set:scale")
+    # The credential store out of reach: a session bus address where no bus listens.
+    add_test(NAME tst_home_nobus COMMAND tst_home)
+    kelmor_test_environment(tst_home_nobus)
+    set_property(TEST tst_home_nobus APPEND PROPERTY ENVIRONMENT_MODIFICATION
+        "KELMOR_HOME_TEST_GROUP=set:nobus" "DBUS_SESSION_BUS_ADDRESS=set:unix:path=/nonexistent/kelmor-no-bus")
 endfunction()
 cmake_language(DEFER CALL kelmor_split_home_test)

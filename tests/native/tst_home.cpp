@@ -173,6 +173,20 @@ private:
 
     QQuickItem *header() { return find<QQuickItem>(currentPage(), "header"); }
 
+    // The cases that need the credential store out of reach run in an entry of their own,
+    // whose session bus points nowhere (tst_home.cmake).
+    static bool isNoBusCase(const char *function)
+    {
+        return QByteArray(function) == "switchAccountSignsOutWithTheRunningTokenWhenTheStoreIsUnreachable";
+    }
+
+    static QByteArray caseGroup(const char *function)
+    {
+        if (isNoBusCase(function))
+            return "nobus";
+        return isScaleCase(function) ? "scale" : "main";
+    }
+
     static bool isScaleCase(const char *function)
     {
         static const QByteArrayList cases = {
@@ -208,8 +222,8 @@ private slots:
         // ctest runs this test as two entries side by side (tst_home.cmake): the scale cases
         // in one, all others in the other. Run by hand, it runs every case.
         const QByteArray group = qgetenv("KELMOR_HOME_TEST_GROUP");
-        if (!group.isEmpty() && (group == "scale") != isScaleCase(QTest::currentTestFunction()))
-            QSKIP("runs in the other group of this test");
+        if (!group.isEmpty() && group != caseGroup(QTest::currentTestFunction()))
+            QSKIP("runs in another group of this test");
         settings()->clear();
         credentials()->remove(QStringLiteral("user/token"));
         m_backend->requests.clear();
@@ -907,6 +921,37 @@ private slots:
         // The port went with the page: it can be opened again.
         PseudoTerminal probe;
         QVERIFY(probe.open(m_ports.filePath(QStringLiteral("probe"))));
+    }
+
+    // Signed in through the page while the store cannot keep the token: the request layer
+    // still holds it, and the sign-out must carry it so that the backend session ends.
+    void switchAccountSignsOutWithTheRunningTokenWhenTheStoreIsUnreachable()
+    {
+        if (qgetenv("KELMOR_HOME_TEST_GROUP") == "nobus")
+            QVERIFY(!credentials()->setValue(QStringLiteral("user/token"), QStringLiteral("probe")));
+        m_backend->setReply(QStringLiteral("/v1/session"), 200, "{\"Token\":\"live-tok\",\"NickName\":\"n\"}");
+        const auto restore = qScopeGuard([this] { m_backend->setReply(QStringLiteral("/v1/session"), 200, "{}"); });
+        startProgram();
+        QObject *login = currentPage();
+        QCOMPARE(prop(login, "_route").toString(), QStringLiteral("/login"));
+        find(login, "phoneField")->setProperty("text", QStringLiteral("13800138000"));
+        find(login, "passwordField")->setProperty("text", QStringLiteral("kelmor123"));
+        QVERIFY(QMetaObject::invokeMethod(find(login, "loginButton"), "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(currentPage() && currentPage()->objectName() == QLatin1String("homePage"), 10000);
+        QPointer<QObject> home = currentPage();
+        QObject *stack = m_window->findChild<QObject *>(QStringLiteral("stack"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        m_backend->requests.clear();
+
+        QVERIFY(QMetaObject::invokeMethod(header(), "switchAccount"));
+        QTRY_VERIFY_WITH_TIMEOUT(home.isNull(), 10000);
+        QList<ApiTestSupport::RecordedRequest> signOuts;
+        for (const auto &r : m_backend->requests) {
+            if (r.method == "DELETE" && r.path == QLatin1String("/v1/session"))
+                signOuts << r;
+        }
+        QCOMPARE(signOuts.size(), 1);
+        QCOMPARE(signOuts.first().authorization, QByteArray("Bearer live-tok"));
     }
 };
 

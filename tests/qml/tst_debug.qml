@@ -53,6 +53,23 @@ Item {
             return panel
         }
 
+        // TestCase.grabImage of a nested item crops at the wrong place on 6.4: grab the whole
+        // test window and count the pixels lighter than `level` in a part of the item, at its
+        // place in the window.
+        function lightPixels(item, x0, y0, w, h, step, level) {
+            const p = item.mapToItem(root, 0, 0)
+            const image = grabImage(root)
+            let light = 0
+            for (let y = y0; y < y0 + h; ++y) {
+                for (let x = x0; x < x0 + w; x += step) {
+                    const px = image.pixel(Math.round(p.x) + x, Math.round(p.y) + y)
+                    if (px.r > level && px.g > level && px.b > level)
+                        ++light
+                }
+            }
+            return light
+        }
+
         function logText(c) {
             return findChild(c, "debugLogArea").text
         }
@@ -147,6 +164,26 @@ Item {
             compare(logText(c), "5678\nabcde")
         }
 
+        // A streaming scale: past the cap the log holds exactly its newest maxChars after
+        // every entry, across the growth past the long-log size.
+        function test_textNeverPassesTheCap() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.maxChars = 12000
+            let all = ""
+            for (let i = 0; i < 1500; ++i) {
+                const line = "line " + i
+                c.append(line)
+                all = all.length > 0 ? all + "\n" + line : line
+                const text = logText(c)
+                if (all.length <= 12000)
+                    compare(text.length, all.length)
+                else
+                    compare(text, all.slice(all.length - 12000))
+            }
+            verify(all.length > 12000)
+        }
+
         function test_noLimitAtZero() {
             const c = makeConsole(1280, 720)
             show(c)
@@ -193,16 +230,119 @@ Item {
             compare(area.selectionStart, data.expected.indexOf("second"))
         }
 
-        function test_viewFollowsTheNewestEntry() {
+        // The entry that takes the log past 10,000 characters has the whole text assigned once
+        // (so that the text area draws only the lines near its view): what the operator had
+        // selected, the caret and the scrolled view stay as they were.
+        function test_growingLongKeepsSelectionCaretAndView_data() {
+            return [
+                { tag: "selected forwards", from: 2000, to: 2100 },
+                { tag: "selected backwards", from: 2100, to: 2000 },
+                { tag: "caret only", from: 3000, to: 3000 }
+            ]
+        }
+
+        function test_growingLongKeepsSelectionCaretAndView(data) {
             const c = makeConsole(1280, 720)
             show(c)
+            c.autoScroll = false
+            const line = "[SerialPort RX] TEXT " + "7".repeat(39)
+            while (logText(c).length + line.length + 1 <= 10000)
+                c.append(line)
+            const area = findChild(c, "debugLogArea")
+            const flick = findChild(c, "debugLogScroll").contentItem
+            if (data.from === data.to)
+                area.cursorPosition = data.to
+            else
+                area.select(data.from, data.to)
+            flick.contentY = 700
+            flick.contentX = 30
+            const before = logText(c)
+            const selected = area.selectedText
+            c.append(line)
+            compare(logText(c), before + "\n" + line)
+            verify(logText(c).length > 10000)
+            compare(area.selectedText, selected)
+            compare(area.selectionStart, Math.min(data.from, data.to))
+            compare(area.selectionEnd, Math.max(data.from, data.to))
+            compare(area.cursorPosition, data.to)
+            compare(flick.contentY, 700)
+            compare(flick.contentX, 30)
+        }
+
+        function test_viewFollowsTheNewestEntry_data() {
+            return [
+                { tag: "under the cap", maxChars: 200000 },
+                { tag: "cut at the cap", maxChars: 1000 }
+            ]
+        }
+
+        function test_viewFollowsTheNewestEntry(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.maxChars = data.maxChars
             for (let i = 0; i < 200; ++i)
                 c.append("line " + i)
             const area = findChild(c, "debugLogArea")
             compare(area.cursorPosition, area.length)
+            verify(logText(c).endsWith("\nline 199"))
             const flick = findChild(c, "debugLogScroll").contentItem
             verify(flick.contentHeight > flick.height)
             tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+            // The newest line is inside the view.
+            const newest = area.positionToRectangle(area.length - "line 199".length)
+            verify(newest.y >= flick.contentY && newest.y + newest.height <= flick.contentY + flick.height,
+                   newest.y + " in " + flick.contentY + "+" + flick.height)
+        }
+
+        // What stays of a selection across a cut is what a copy takes.
+        function test_copyAfterACut() {
+            const c = makeConsole(1280, 720)
+            show(c)
+            c.autoScroll = false
+            c.maxChars = 100
+            for (let i = 0; i < 9; ++i)
+                c.append("entry " + i + "...")
+            const area = findChild(c, "debugLogArea")
+            const at = logText(c).indexOf("entry 7")
+            area.select(at, at + 7)
+            for (let i = 9; i < 12; ++i)
+                c.append("entry " + i + "...")
+            verify(!logText(c).startsWith("entry 0"))
+            compare(area.selectedText, "entry 7")
+            area.copy()
+            const target = createTemporaryQmlObject("import QtQuick; TextEdit {}", host)
+            target.paste()
+            compare(target.text, "entry 7")
+        }
+
+        // A long log draws only the lines near its view: scrolled anywhere, the view is full
+        // of text from its top to its bottom.
+        function test_longLogIsDrawnWhereverItIsScrolled_data() {
+            return [
+                { tag: "top", at: 0 },
+                { tag: "middle", at: 0.5 },
+                { tag: "one view up from the end", at: 0.97 },
+                { tag: "end", at: 1 }
+            ]
+        }
+
+        function test_longLogIsDrawnWhereverItIsScrolled(data) {
+            const c = makeConsole(1280, 720)
+            show(c)
+            for (let i = 0; i < 600; ++i)
+                c.append("[SerialPort RX] TEXT " + String(i).padStart(8, "0") + " 777777777777777777777777")
+            verify(logText(c).length > 30000)
+            const scroll = findChild(c, "debugLogScroll")
+            const flick = scroll.contentItem
+            tryVerify(() => Math.abs(flick.contentY + flick.height - flick.contentHeight) < 1)
+            waitForRendering(scroll)
+            flick.contentY = Math.round(data.at * (flick.contentHeight - flick.height))
+            waitForRendering(scroll)
+            // Light pixels in every band of 30 px (two lines) of the view.
+            for (let top = 0; top + 30 <= scroll.height; top += 30) {
+                const light = lightPixels(scroll, 0, top, 300, 30, 3, 0.5)
+                verify(light > 20, "band at " + top + ": " + light + " light pixels")
+            }
         }
 
         // A long line scrolls the view sideways; the next short line shows from its start.
@@ -252,15 +392,7 @@ Item {
             verify(p.a > 0.2 && p.a < area.color.a, "alpha " + p.a)
             // And it is what is drawn: light pixels where the placeholder stands.
             waitForRendering(area)
-            const image = grabImage(area)
-            let light = 0
-            for (let x = 0; x < Math.min(area.width, 300); x += 2) {
-                for (let y = 0; y < Math.min(area.height, 30); ++y) {
-                    const px = image.pixel(x, y)
-                    if (px.a > 0.1 && px.r > 0.8 && px.g > 0.8 && px.b > 0.8)
-                        ++light
-                }
-            }
+            const light = lightPixels(area, 0, 0, Math.min(area.width, 300), Math.min(area.height, 30), 2, 0.3)
             verify(light > 20, light + " light pixels")
         }
 

@@ -423,6 +423,7 @@ ApplicationWindow {
 
                 TextArea {
                     objectName: "resultArea"
+                    textFormat: TextEdit.PlainText
                     readOnly: true
                     wrapMode: TextEdit.WordWrap
                     text: window.lastResultText

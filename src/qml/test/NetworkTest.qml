@@ -80,6 +80,7 @@ ApplicationWindow {
 
         Label {
             objectName: "statusLabel"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Status: " + window.statusText
             font.bold: true
@@ -93,6 +94,7 @@ ApplicationWindow {
             TextArea {
                 id: resultArea
                 objectName: "resultArea"
+                textFormat: TextEdit.PlainText
                 readOnly: true
                 wrapMode: TextEdit.Wrap
                 text: window.responseText

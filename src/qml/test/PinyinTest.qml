@@ -114,6 +114,7 @@ ApplicationWindow {
                 Text {
                     id: pinyinLabel
                     objectName: "pinyinLabel"
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: "拼音: " + (window.pinyinResult !== "" ? window.pinyinResult : "-")

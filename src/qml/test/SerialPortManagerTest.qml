@@ -108,6 +108,26 @@ ApplicationWindow {
                     id: portComboBox
                     objectName: "portComboBox"
                     model: serialManager.portList
+                    // The style's entries would read a port name as markup: these draw it as it is.
+                    delegate: MenuItem {
+                        id: portEntry
+                        required property int index
+                        required property string modelData
+                        width: ListView.view.width
+                        text: modelData
+                        font.weight: portComboBox.currentIndex === index ? Font.DemiBold : Font.Normal
+                        highlighted: portComboBox.highlightedIndex === index
+                        hoverEnabled: portComboBox.hoverEnabled
+                        contentItem: Text {
+                            text: portEntry.text
+                            textFormat: Text.PlainText
+                            font: portEntry.font
+                            color: portEntry.down || portEntry.highlighted ? portEntry.palette.highlightedText
+                                                                           : portEntry.palette.text
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
                     onCountChanged: {
                         if (count > 0 && currentIndex < 0)
                             currentIndex = 0
@@ -244,6 +264,7 @@ ApplicationWindow {
             BoxedLabel {
                 id: statusLabel
                 objectName: "statusLabel"
+                textFormat: Text.PlainText
                 padding: 8
                 text: "状态: " + serialManager.statusMessage
                 color: serialManager.isConnected ? window.successColor

@@ -161,6 +161,7 @@ ApplicationWindow {
 
                 TextArea {
                     objectName: "jsonArea"
+                    textFormat: TextEdit.PlainText
                     Layout.fillWidth: true
                     Layout.preferredHeight: 160
                     readOnly: true
@@ -186,6 +187,7 @@ ApplicationWindow {
 
         Label {
             objectName: "statusLabel"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Status: " + window.statusText
             font.bold: true

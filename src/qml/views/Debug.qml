@@ -34,10 +34,12 @@ Item {
 
     function clear() {
         logArea.text = ""
+        root._largeAssigned = false
+        root._loggedLength = 0
     }
 
-    // The log is edited in place, never copied: an entry costs what it holds, whatever
-    // the log's length (over a streaming scale the log stays at its cap for hours).
+    // The log is edited in place (copied once only, as it grows long: see _setLargeText), and
+    // past the cap its oldest characters go, so that it holds exactly the newest maxChars.
     function _appendText(entry) {
         if (entry === null || entry === undefined)
             return
@@ -45,16 +47,54 @@ Item {
         if (piece.length === 0)
             return
         let length = logArea.length
+        // A text changed by anything but an entry starts over.
+        if (length !== root._loggedLength)
+            root._largeAssigned = false
         const separate = length > 0 && logArea.getText(length - 1, length) !== "\n"
-        logArea.insert(length, separate ? "\n" + piece : piece)
+        const added = separate ? "\n" + piece : piece
+        if (!root._largeAssigned && length + added.length > root._largeLog) {
+            root._setLargeText(logArea.text + added)
+            root._largeAssigned = true
+        } else {
+            logArea.insert(length, added)
+        }
         length = logArea.length
         if (root.maxChars > 0 && length > root.maxChars) {
             logArea.remove(0, length - root.maxChars)
             length = logArea.length
         }
+        root._loggedLength = length
         if (root.autoScroll) {
             logArea.cursorPosition = length
             Qt.callLater(root._scrollToEnd)
+        }
+    }
+
+    // The toolkit's text area builds the glyphs of only the lines near its view when its text
+    // is assigned with more than this many characters, and of every line otherwise; an edit
+    // in place leaves that choice as it was, and every entry then costs the whole log's lines.
+    readonly property int _largeLog: 10000
+    // Whether the text has been assigned past _largeLog since the last clear; the text's
+    // length after the last entry.
+    property bool _largeAssigned: false
+    property int _loggedLength: 0
+
+    // Assigns the text once, as the log grows past that size, and keeps the selection (with
+    // its direction), the caret and the view where they were.
+    function _setLargeText(text) {
+        const flick = logScroll.contentItem
+        const viewX = flick ? flick.contentX : 0
+        const viewY = flick ? flick.contentY : 0
+        const caret = logArea.cursorPosition
+        const anchor = caret === logArea.selectionStart ? logArea.selectionEnd : logArea.selectionStart
+        logArea.text = text
+        if (anchor !== caret)
+            logArea.select(anchor, caret)
+        else
+            logArea.cursorPosition = caret
+        if (flick) {
+            flick.contentX = viewX
+            flick.contentY = viewY
         }
     }
 

@@ -688,6 +688,7 @@ Item {
                     Text {
                         id: errorLine
                         objectName: "errorLine"
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         Layout.leftMargin: 2
                         visible: root.loginError !== ""

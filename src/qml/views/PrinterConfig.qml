@@ -206,6 +206,7 @@ Dialog {
                             border.color: selected ? Qt.rgba(root._accent.r, root._accent.g, root._accent.b, 0.85) : Qt.rgba(0, 0, 0, 0.14)
                             Text {
                                 id: nameText
+                                textFormat: Text.PlainText
                                 anchors.fill: parent
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 12

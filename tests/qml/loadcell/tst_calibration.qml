@@ -167,15 +167,27 @@ TestCase {
 
     function test_weightEntry_data() {
         return [
+            { tag: "1 kg", entry: "1", command: "AT+WCAL=1000" },
+            { tag: "half a kilogram", entry: "0.5", command: "AT+WCAL=500" },
             { tag: "2.5 kg", entry: "2.5", command: "AT+WCAL=2500" },
             { tag: "leading number", entry: "2.5kg", command: "AT+WCAL=2500" },
+            { tag: "3kg stays 3000 g", entry: "3kg", command: "AT+WCAL=3000" },
             { tag: "leading blanks", entry: "  1", command: "AT+WCAL=1000" },
-            { tag: "exponent", entry: "1e-3", command: "AT+WCAL=1" },
+            { tag: "exponent", entry: "1e3", command: "AT+WCAL=1000000" },
+            { tag: "negative exponent", entry: "1e-3", command: "AT+WCAL=1" },
             { tag: "half a gram goes up", entry: "0.0015", command: "AT+WCAL=2" },
             { tag: "exactly half a gram", entry: "0.0005", command: "AT+WCAL=1" },
+            { tag: "largest 32-bit count", entry: "2147483.647", command: "AT+WCAL=2147483647" },
+            { tag: "one gram beyond 32 bits", entry: "2147483.648", command: "" },
+            { tag: "5000000 kg, beyond 32 bits", entry: "5000000", command: "" },
+            { tag: "2e18 kg", entry: "2e18", command: "" },
+            { tag: "1e21 kg", entry: "1e21", command: "" },
+            { tag: "Infinity", entry: "Infinity", command: "" },
+            { tag: "1e400", entry: "1e400", command: "" },
             { tag: "rounds to 0 g", entry: "0.0004", command: "" },
             { tag: "zero", entry: "0", command: "" },
-            { tag: "negative", entry: "-2", command: "" },
+            { tag: "negative", entry: "-1", command: "" },
+            { tag: "negative, rounds to 0 g", entry: "-0.0004", command: "" },
             { tag: "empty", entry: "", command: "" },
             { tag: "words", entry: "abc", command: "" },
         ]
@@ -189,11 +201,16 @@ TestCase {
         const before = host.port.sent.length
         const clears = host.port.clears
         if (data.command.length === 0) {
-            // Escape sends nothing either; the wizard still waits for a weight.
+            // Neither the confirmation itself nor Escape sends anything; the wizard still
+            // waits for a weight.
+            host.section._confirmWeight()
+            verify(child(host, "weightInputDialog").visible, "the entry stays open")
             keyClick(Qt.Key_Escape)
             tryCompare(child(host, "weightInputDialog"), "visible", false)
             compare(host.port.sent.length, before)
+            compare(host.port.clears, clears)
             verify(!host.section._wcalIssued)
+            compare(host.stage, 2)
             return
         }
         mouseClick(button)

@@ -98,7 +98,15 @@ TestCase {
             { tag: "decimal places", control: "decimalPlacesComboBox", index: 0, key: "decimalPlaces", setting: "scale/decimalPlaces", stored: 1, command: "AT+DEC=1\r" },
             { tag: "full scale 200", control: "fullScaleField", text: "200", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "200", command: "AT+CAPA=200\r" },
             { tag: "full scale 12.5", control: "fullScaleField", text: "12.5", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "12.5", command: "AT+CAPA=12\r" },
+            { tag: "full scale 60kg", control: "fullScaleField", text: "60kg", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "60kg", command: "AT+CAPA=60\r" },
+            { tag: "full scale 0x10", control: "fullScaleField", text: "0x10", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "0x10", command: "AT+CAPA=0\r" },
             { tag: "full scale without number", control: "fullScaleField", text: "abc", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "abc", command: "" },
+            // An exponent would make the transmitter's capacity its mantissa: nothing is sent.
+            { tag: "full scale 1e3", control: "fullScaleField", text: "1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1e3", command: "" },
+            { tag: "full scale 2.5e2", control: "fullScaleField", text: "2.5e2", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "2.5e2", command: "" },
+            { tag: "full scale 1E3", control: "fullScaleField", text: "1E3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1E3", command: "" },
+            { tag: "full scale 2e-1", control: "fullScaleField", text: " 2e-1", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: " 2e-1", command: "" },
+            { tag: "full scale -1e3", control: "fullScaleField", text: "-1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "-1e3", command: "" },
             { tag: "full scale empty", control: "fullScaleField", text: "", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "", command: "" },
             { tag: "filter", control: "filterStrengthComboBox", index: 2, key: "filterStrength", setting: "scale/filterStrength", stored: 3, command: "AT+FILTER=3\r" },
             { tag: "sample rate", control: "sampleRateComboBox", index: 1, key: "sampleRate", setting: "scale/sampleRate", stored: 1, command: "AT+SAMPLERT=1\r" },
@@ -140,6 +148,7 @@ TestCase {
             compare(SettingsStore.value(data.setting), data.stored)
             compare(changeSpy.count, 1)
             compare(changeSpy.signalArguments[0][0], data.key)
+            compare(changeSpy.signalArguments[0][1], data.stored)
             compare(port.sent, open && data.command.length > 0 ? [data.command] : [],
                     open ? "sent at once" : "a closed port drops the command")
             // A command dropped on a closed port is not sent when the port opens later.

@@ -269,6 +269,77 @@ TestCase {
         compare(field.text, data.weight)
     }
 
+    // toFixed writes 10^21 and more with an exponent ("1e+21"), and Infinity as a word: an
+    // entry whose weight or total has no fixed-point text is refused at the commit, the line
+    // keeps the value it had, and a stock-in sends that value.
+    function test_tooLargeEntry_data() {
+        var e20 = "1" + "0".repeat(20)
+        return [
+            { tag: "10^21", stored: 2.5, price: "2", typed: "1" + "0".repeat(21), weight: "2.50", total: "5.00", refused: true },
+            { tag: "a total of 10^21", stored: null, price: "10", typed: e20, weight: "", total: "", refused: true },
+            { tag: "beyond any number", stored: 2, price: "1", typed: "9".repeat(400), weight: "2.00", total: "2.00", refused: true },
+            { tag: "10^20 still fits", stored: null, price: "1", typed: e20, weight: e20 + ".00", total: e20 + ".00", refused: false }
+        ]
+    }
+    function test_tooLargeEntry(data) {
+        add("1", "货", "公斤", data.price)
+        if (data.stored !== null) {
+            panel.displayWeight = data.stored
+            list.weighSelected()
+        }
+        list._beginEditSelected()
+        var keypad = list.weightKeypad
+        tryCompare(keypad, "opened", true)
+        for (var i = list._editingText.length; i > 0; --i)
+            keypad.backspacePressed()
+        for (var j = 0; j < data.typed.length; ++j)
+            keypad.numberPressed(Number(data.typed[j]))
+        compare(list._editingText, data.typed)
+        if (data.refused)
+            ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        keypad.close()
+        tryCompare(keypad, "visible", false)
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+        var row = list.listView.itemAtIndex(0)
+        compare(row.weightFieldItem.text, data.weight)
+        compare(findChild(row, "totalText").text, data.total)
+        compare(list._editingIndex, -1)
+
+        list.submitAddInventoryAll()
+        tryCompare(list, "_submitting", false)
+        var sent = stockPosts("add_inventory")
+        compare(sent.length, data.weight === "" ? 0 : 1)
+        if (sent.length > 0) {
+            compare(sent[0].form.Quantity, data.weight)
+            verify(!/e%2B|e\+|Infinity/i.test(sent[0].body), sent[0].body)
+        }
+    }
+
+    // Weigh and accumulate keep to the same rule.
+    function test_tooLargeReading_data() {
+        return [
+            { tag: "weigh 10^21", accumulate: false, stored: 1, price: "1", reading: 1e21, weight: "1.00", total: "1.00" },
+            { tag: "accumulate past 10^21", accumulate: true, stored: 9e20, price: "1", reading: 2e20,
+              weight: "900000000000000000000.00", total: "900000000000000000000.00" },
+            { tag: "a total past 10^21", accumulate: false, stored: 1, price: "100", reading: 1e20, weight: "1.00", total: "100.00" }
+        ]
+    }
+    function test_tooLargeReading(data) {
+        add("1", "货", "公斤", data.price)
+        panel.displayWeight = data.stored
+        list.weighSelected()
+        compare(line(0).weight, data.weight)
+        panel.displayWeight = data.reading
+        ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        if (data.accumulate)
+            list.accumulateSelected()
+        else
+            list.weighSelected()
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+    }
+
     function test_editAnotherLineCommitsFirst() {
         add("1", "甲", "公斤", "1")
         add("2", "乙", "公斤", "1")

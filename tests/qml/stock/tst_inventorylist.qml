@@ -163,7 +163,9 @@ TestCase {
             { tag: "a text", reply: "not json at all", rows: 0 },
             { tag: "Data a text", reply: { Total: 1, Data: "x" }, rows: 0 },
             { tag: "Data a lone record", reply: { Total: 1, Data: record(0) }, rows: 0 },
-            { tag: "Data before data", reply: { Total: 1, Data: [record(0)], data2: 0 }, rows: 1 },
+            // A reply's own data is always descended into, so both keys meet in that payload;
+            // an empty Data still wins over a full data.
+            { tag: "Data before data", reply: { data: { Total: 2, Data: null, data: two } }, rows: 0 },
             { tag: "inner Data before inner data", reply: { data: { Data: [record(0)], data: two } }, rows: 1 }
         ]
     }

@@ -23,11 +23,12 @@ TestCase {
     function stock(id, name, unit, qty) {
         return { ProductId: id, ProductName: name, Quantity: qty, UnitType: unit, UnitPrice: 5, ImgUrl: "" }
     }
-    function createPage(props) {
+    function createPage(props, hostWidth) {
         var component = Qt.createComponent("qrc:/qt/qml/Kelmor/src/qml/views/stock/Stock.qml")
         compare(component.status, Component.Ready, component.errorString())
         // The page fills its parent, as it fills the home page's scenario area.
-        var holder = createTemporaryObject(holderComponent, testCase.Window.window.contentItem)
+        var holder = createTemporaryObject(holderComponent, testCase.Window.window.contentItem,
+                                           hostWidth === undefined ? {} : { width: hostWidth })
         var made = component.createObject(holder, props || {})
         verify(made)
         return made
@@ -94,6 +95,31 @@ TestCase {
         verify(list.x > lines.x + lines.width)
         compare(lines.weightDisplay, display)
         compare(list.y, 10)
+    }
+
+    // The left column keeps a nested layout's own fill flag, so it shares out a host wider
+    // than the preferred widths with the card list: it grows past its 520, and the two columns
+    // with the spacing and the card list's margins fill the host.
+    function test_leftColumnFillsAWideHost_data() {
+        return [
+            { tag: "the program's window", width: 1280 },
+            { tag: "wider than both preferred widths", width: 1600 },
+            { tag: "twice as wide", width: 2560 }
+        ]
+    }
+    function test_leftColumnFillsAWideHost(data) {
+        var wide = createPage({}, data.width)
+        var column = findChild(wide, "weightDisplay").parent
+        var list = findChild(wide, "inventoryList")
+        waitForItemPolished(column.parent)
+        compare(wide.width, data.width)
+        compare(column.width + wide.spacing + 10 + list.width + 10, data.width)
+        if (data.width > 520 + 8 + 10 + 820 + 10)
+            verify(column.width > 520, "left column " + column.width)
+        // The page that init() made sits in a host as wide as the program's window.
+        var windowColumn = findChild(page, "weightDisplay").parent
+        if (data.width > 1280)
+            verify(column.width > windowColumn.width, column.width + " against " + windowColumn.width)
     }
 
     function test_cardBecomesLine() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelmor
+import KelmorTest
 
 // The weighed lines: units and conversion against the weight panel, adding, editing on the
 // keypad, deleting and clearing, the table's taps and the action card that follows its row.
@@ -14,6 +15,8 @@ TestCase {
 
     property var list: null
     property var panel: null
+
+    MessageLog { id: log }
 
     Component {
         id: panelComponent
@@ -49,6 +52,7 @@ TestCase {
 
     function init() {
         failOnWarning(/.*/)
+        log.clear()
         SettingsStore.clear()
         panel = createTemporaryObject(panelComponent, testCase, { y: 600 })
         list = createTemporaryObject(listComponent, testCase, { weightDisplay: panel })
@@ -284,6 +288,63 @@ TestCase {
         compare(field.text, data.weight)
     }
 
+    // toFixed writes 10^21 and more with an exponent ("1e+21"), and Infinity as a word: an
+    // entry whose weight or total has no fixed-point text is refused at the commit and the
+    // line keeps the value it had.
+    function test_tooLargeEntry_data() {
+        const e20 = "1" + "0".repeat(20)
+        return [
+            { tag: "10^21", stored: "1.25", price: 10, typed: "1" + "0".repeat(21), weight: "1.25", total: "12.50", refused: true },
+            { tag: "a total of 10^21", stored: "", price: 10, typed: e20, weight: "", total: "0.00", refused: true },
+            { tag: "beyond any number", stored: "2", price: 1, typed: "9".repeat(400), weight: "2.00", total: "2.00", refused: true },
+            { tag: "10^20 still fits", stored: "", price: 1, typed: e20, weight: e20 + ".00", total: e20 + ".00", refused: false }
+        ]
+    }
+
+    function test_tooLargeEntry(data) {
+        list.addProduct(1, "x", data.stored, "kg", data.price)
+        settle()
+        list._beginEditSelected()
+        tryCompare(keypad(), "opened", true)
+        for (let i = list._editingText.length; i > 0; --i)
+            keypad().backspacePressed()
+        for (let i = 0; i < data.typed.length; ++i)
+            keypad().numberPressed(Number(data.typed[i]))
+        compare(list._editingText, data.typed)
+        if (data.refused)
+            ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        keyClick(Qt.Key_Escape)
+        tryCompare(keypad(), "visible", false)
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+        compare(row(0).weightFieldItem.text, data.weight)
+        compare(findChild(row(0), "totalText").text, data.total)
+        compare(list._editingIndex, -1)
+    }
+
+    // Weigh and accumulate keep to the same rule.
+    function test_tooLargeReading_data() {
+        return [
+            { tag: "weigh 10^21", accumulate: false, stored: "1", price: 1, reading: 1e21, weight: "1.00", total: "1.00" },
+            { tag: "accumulate past 10^21", accumulate: true, stored: "900000000000000000000", price: 1, reading: 2e20,
+              weight: "900000000000000000000.00", total: "900000000000000000000.00" },
+            { tag: "a total past 10^21", accumulate: false, stored: "1", price: 100, reading: 1e20, weight: "1.00", total: "100.00" }
+        ]
+    }
+
+    function test_tooLargeReading(data) {
+        list.weightDisplay = createTemporaryObject(plainPanelComponent, testCase, { weightValue: data.reading })
+        list.addProduct(1, "x", data.stored, "kg", data.price)
+        compare(line(0).weight, data.weight)
+        ignoreWarning(/^\[Kelmor\] 重量或总额过大/)
+        if (data.accumulate)
+            list.accumulateSelected(1)
+        else
+            list.weighSelected(1)
+        compare(line(0).weight, data.weight)
+        compare(line(0).total, data.total)
+    }
+
     function test_onlyTheEditedRowShowsTheTypedText() {
         list.addProduct(1, "a", "1.25", "kg", 10)
         list.addProduct(2, "b", "2", "kg", 10)
@@ -436,16 +497,34 @@ TestCase {
         compare(list._getSelectedName(), "")
     }
 
+    // The console lines that 打印 writes, oldest first.
+    function printLines() {
+        return log.lines().filter(function (l) { return l.indexOf("debug: Print") === 0 })
+    }
+
+    // A printed line holds every field of the selected line's record.
+    function verifyPrinted(text, fields) {
+        verify(text.indexOf("debug: Print item: ") === 0, text)
+        for (let k in fields)
+            verify(text.indexOf(fields[k]) > 0, k + " " + fields[k] + " in " + text)
+    }
+
     // Printing only writes to the console: lines and selection stay as they are.
     function test_print() {
-        list.printSelected() // "Print: no selection"
+        list.printSelected()
+        compare(printLines().length, 1)
+        compare(printLines()[0], "debug: Print: no selection")
         list.addProduct(1, "苹果", "1", "kg", 2)
-        list.printSelected() // "Print item: {...}"
+        list.printSelected()
+        compare(printLines().length, 2)
+        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.00", price: "2.00", total: "2.00", unit: "kg" })
         compare(list.productModel.count, 1)
         compare(list.selectedId, 1)
         compare(line(0).weight, "1.00")
+        // A selected id without a line writes nothing.
         list.selectedId = 99
-        list.printSelected() // nothing
+        list.printSelected()
+        compare(printLines().length, 2)
         compare(list.selectedId, 99)
         compare(list.selectedIndex, -1)
     }
@@ -500,10 +579,17 @@ TestCase {
     }
 
     function test_printButtonWithoutSelection() {
-        list.addProduct(1, "a", "", "kg", 1)
+        list.addProduct(1, "梨子", "", "kg", 1)
         list.selectedId = -1
         mouseClick(findChild(list, "btnPrint"))
         compare(list.productModel.count, 1)
+        compare(printLines().length, 1)
+        compare(printLines()[0], "debug: Print: no selection")
+        // With the line selected, the same button prints it.
+        list.selectedId = 1
+        mouseClick(findChild(list, "btnPrint"))
+        compare(printLines().length, 2)
+        verifyPrinted(printLines()[1], { name: "梨子", total: "0.00" })
     }
 
     function test_taps() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls.Material
 import Kelmor
 import KelmorTest
 import "qrc:/qt/qml/Kelmor/src/api/index.js" as Api
@@ -393,9 +394,18 @@ TestCase {
         }
     }
 
+    // A colour the style defines is taken from the style as the picker sees it; only the
+    // surface, which the style does not define here, takes its fallback.
     function test_fallbackColours() {
         createPicker()
         compare(picker._surface, "#f7f7f7")
-        verify(picker._primary !== undefined)
+        const roles = [["_primary", "primary"], ["_bg", "background"], ["_divider", "dividerColor"],
+                       ["_hint", "hintTextColor"]]
+        for (let i = 0; i < roles.length; ++i)
+            compare(String(picker[roles[i][0]]), String(picker.Material[roles[i][1]]), roles[i][0])
+        picker.Material.primary = "#123456"
+        compare(String(picker._primary), "#123456")
+        picker.Material.background = "#abcdef"
+        compare(String(picker._bg), "#abcdef")
     }
 }

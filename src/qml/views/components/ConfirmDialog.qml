@@ -72,6 +72,7 @@ Dialog {
 
             Text {
                 objectName: "messageText"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: dialog.message
                 font.pixelSize: 14

@@ -107,6 +107,7 @@ Rectangle {
         Label {
             id: statusLabel
             objectName: "footerStatusText"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignVCenter
             visible: root.statusText.length > 0
             text: root.statusText

@@ -52,6 +52,7 @@ Rectangle {
             height: parent.height
             Text {
                 objectName: "nameText"
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 text: root.name
@@ -72,6 +73,7 @@ Rectangle {
             height: parent.height
             Text {
                 objectName: "weightText"
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 anchors.rightMargin: 12
                 text: root.weight

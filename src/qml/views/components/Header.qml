@@ -60,8 +60,14 @@ Rectangle {
         closeMenu.y = p.y + 8
     }
 
+    // The request layer keeps the running session's token even when the credential store
+    // could not (it may be unreachable): an empty read never replaces a token it holds.
     function ensureApiConfigured() {
-        Api.configure({ "baseUrl": Def.apiBaseUrl, "token": CredentialStore.value(Def.userToken) })
+        const options = { "baseUrl": Def.apiBaseUrl }
+        const stored = CredentialStore.value(Def.userToken)
+        if (stored)
+            options.token = stored
+        Api.configure(options)
     }
 
     function switchAccount() {
@@ -288,6 +294,7 @@ Rectangle {
             Text {
                 id: avatarText
                 objectName: "avatarText"
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.userInitials
                 visible: root._userAvatarUrl === ""
@@ -327,6 +334,7 @@ Rectangle {
         Label {
             id: nickNameLabel
             objectName: "nickNameLabel"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignVCenter
             Layout.leftMargin: -2
             Layout.fillWidth: true

@@ -302,6 +302,7 @@ Rectangle {
 
                                 Text {
                                     objectName: "placeholder"
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     visible: card.cardImgUrl === ""
                                     text: card.cardName !== "" ? card.cardName : "无图片"
@@ -312,6 +313,7 @@ Rectangle {
 
                             Text {
                                 objectName: "nameLine"
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 text: card.cardName
                                 font.pixelSize: 14

@@ -42,6 +42,7 @@ Rectangle {
 
             Text {
                 objectName: "cardTitle"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: root.title
                 font.pixelSize: 16
@@ -51,6 +52,7 @@ Rectangle {
             }
             Text {
                 objectName: "cardCount"
+                textFormat: Text.PlainText
                 text: root.countText
                 font.pixelSize: 12
                 color: root.hintColor

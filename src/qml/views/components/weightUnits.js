@@ -78,3 +78,19 @@ function twoDecimals(value) {
         n = 0
     return n.toFixed(2)
 }
+
+// Whether a value has a two-decimal text: toFixed writes 10^21 and more with an exponent and
+// Infinity as a word, texts that no reader of the lines takes for the number and the backend
+// must never be sent.
+function hasTwoDecimalText(value) {
+    return isFinite(value) && Math.abs(value) < 1e21
+}
+
+// Whether a line's weight and its total (weight times price) can both be written; when not,
+// the caller keeps the line's value and the entry is named on the console.
+function lineFits(weight, price, entry) {
+    if (hasTwoDecimalText(weight) && hasTwoDecimalText(weight * price))
+        return true
+    console.warn("[Kelmor] 重量或总额过大，无法写成两位小数，条目保留原值:", String(entry))
+    return false
+}

@@ -221,17 +221,24 @@ ColumnLayout {
         return qsTr("校准流程已完成")
     }
 
-    // Grams of an entry, half a gram going up; NaN when the entry is not a number.
+    // The largest gram count the transmitter's weight command takes (a signed 32-bit integer).
+    readonly property real _maxCommandGrams: 2147483647
+
+    // Grams of an entry read as kilograms ("3kg" is 3000), half a gram going up; NaN unless
+    // they are a whole number the weight command can carry, from 1 up to its limit.
     function _gramsOf(text) {
-        const kg = parseFloat(String(text))
-        if (isNaN(kg))
+        const grams = Math.floor(parseFloat(String(text)) * 1000 + 0.5)
+        if (!isFinite(grams) || grams < 1 || grams > _maxCommandGrams)
             return NaN
-        return Math.floor(kg * 1000 + 0.5)
+        return grams
     }
 
+    // Worked out once per text: what enables "确定" is what the command carries.
+    readonly property real _entryGrams: _gramsOf(weightKgField.text)
+
     function _confirmWeight() {
-        const kg = parseFloat(String(weightKgField.text))
-        if (isNaN(kg) || !(kg > 0) || !(_gramsOf(weightKgField.text) > 0))
+        const grams = _entryGrams
+        if (isNaN(grams))
             return
         weightInputDialog.close()
         if (!_portOpen)
@@ -242,7 +249,7 @@ ColumnLayout {
         _wcalExpectedKg = 0
         _clearReceived()
         _startWaiting()
-        _sendCommand(WeighProtocol.wcalSet(_gramsOf(weightKgField.text), lineEnding))
+        _sendCommand(WeighProtocol.wcalSet(grams, lineEnding))
     }
 
     Timer {
@@ -420,6 +427,7 @@ ColumnLayout {
 
             Text {
                 objectName: "calibrationStatus"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 Layout.leftMargin: 6
@@ -600,7 +608,7 @@ ColumnLayout {
                 PopupButton {
                     objectName: "weightInputConfirmButton"
                     text: qsTr("确定")
-                    enabled: root._gramsOf(weightKgField.text) > 0
+                    enabled: !isNaN(root._entryGrams)
                     onClicked: root._confirmWeight()
                 }
                 Item { Layout.fillWidth: true }

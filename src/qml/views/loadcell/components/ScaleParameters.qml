@@ -67,6 +67,14 @@ ColumnLayout {
         return m ? parseFloat(m[1]) : NaN
     }
 
+    // Whether the value's leading number goes on with an exponent: an "e" or "E" right after
+    // its digits ("1e3", "2.5E2").
+    function _hasExponent(value) {
+        if (value === undefined || value === null)
+            return false
+        return /^\s*[+-]?(?:\d+(?:\.\d*)?|\.\d+)[eE]/.test(String(value))
+    }
+
     function _isOn(value) {
         return value === true || value === 1 || value === "true" || value === "1"
     }
@@ -82,8 +90,11 @@ ColumnLayout {
         switch (key) {
         case "decimalPlaces": return WeighProtocol.decSet(value, e)
         case "fullScaleKg":
-            // A text without a leading integer would set the capacity to zero.
-            return isNaN(_leadingInteger(value)) ? "" : WeighProtocol.capaSet(value, e)
+            // A text without a leading integer would set the capacity to zero; one with an
+            // exponent ("1e3") would send its mantissa, far from the capacity stored. The
+            // command carries the leading integer read here: the builder's own reading would
+            // take "0x10" for 16.
+            return isNaN(_leadingInteger(value)) || _hasExponent(value) ? "" : WeighProtocol.capaSet(_leadingInteger(value), e)
         case "filterStrength": return WeighProtocol.filterSet(value, e)
         case "sampleRate": return WeighProtocol.samplertSet(value, e)
         case "uploadRate": {

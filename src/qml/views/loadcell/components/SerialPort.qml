@@ -160,6 +160,26 @@ ColumnLayout {
                         if (currentText.length > 0)
                             root.preferredPortName = currentText
                     }
+                    // The style's entries would read a port name as markup: these draw it as it is.
+                    delegate: MenuItem {
+                        id: portEntry
+                        required property int index
+                        required property string modelData
+                        width: ListView.view.width
+                        text: modelData
+                        Material.foreground: portComboBox.currentIndex === index ? ListView.view.contentItem.Material.accent
+                                                                                 : ListView.view.contentItem.Material.foreground
+                        highlighted: portComboBox.highlightedIndex === index
+                        hoverEnabled: portComboBox.hoverEnabled
+                        contentItem: Text {
+                            text: portEntry.text
+                            textFormat: Text.PlainText
+                            font: portEntry.font
+                            color: portEntry.enabled ? portEntry.Material.foreground : portEntry.Material.hintTextColor
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
                 }
                 DrawnButton {
                     id: refreshButton

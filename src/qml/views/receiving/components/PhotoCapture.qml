@@ -268,6 +268,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "statusLine"
+                        textFormat: Text.PlainText
                         Layout.maximumWidth: 260
                         visible: root.cameraStatusText.length > 0
                         text: root.cameraStatusText

@@ -76,6 +76,7 @@ Item {
 
                         photoContent: Text {
                             objectName: "photoText"
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             text: row.photoLabel
                             font.pixelSize: 14

@@ -172,6 +172,8 @@ Rectangle {
             return
         var price = Units.numberOrZero(detailModel.get(index).price)
         var value = (typeof weightValue === "number" && !isNaN(weightValue)) ? weightValue : 0
+        if (!Units.lineFits(value, price, weightValue))
+            return
         detailModel.setProperty(index, "weight", value === 0 ? "0.00" : Units.twoDecimals(value))
         detailModel.setProperty(index, "total", Units.twoDecimals(value * price))
     }
@@ -253,6 +255,8 @@ Rectangle {
         }
         var value = Units.readNumber(text)
         var price = Units.numberOrZero(detailModel.get(index).price)
+        if (!Units.lineFits(value, price, text))
+            return
         detailModel.setProperty(index, "weight", Units.twoDecimals(value))
         detailModel.setProperty(index, "total", Units.twoDecimals(value * price))
     }
@@ -531,6 +535,7 @@ Rectangle {
                         height: row.height
                         Text {
                             objectName: "nameText"
+                            textFormat: Text.PlainText
                             x: 8
                             width: parent.width - 8
                             anchors.verticalCenter: parent.verticalCenter
@@ -581,6 +586,7 @@ Rectangle {
                             height: row.height
                             Text {
                                 objectName: ["unitText", "priceText", "totalText"][index]
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: modelData
                                 color: root.Material.foreground

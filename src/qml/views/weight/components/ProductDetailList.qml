@@ -75,6 +75,8 @@ Rectangle {
             return
         const price = Units.numberOrZero(productModel.get(index).price)
         const weight = Units.numberOrZero(weightValue)
+        if (!Units.lineFits(weight, price, weightValue))
+            return
         productModel.setProperty(index, "weight", Units.twoDecimals(weight))
         productModel.setProperty(index, "total", Units.twoDecimals(weight * price))
     }
@@ -294,8 +296,10 @@ Rectangle {
             } else {
                 const value = Units.readNumber(text)
                 const price = Units.numberOrZero(productModel.get(index).price)
-                productModel.setProperty(index, "weight", Units.twoDecimals(value))
-                productModel.setProperty(index, "total", Units.twoDecimals(value * price))
+                if (Units.lineFits(value, price, text)) {
+                    productModel.setProperty(index, "weight", Units.twoDecimals(value))
+                    productModel.setProperty(index, "total", Units.twoDecimals(value * price))
+                }
             }
         }
         if (!skipClose)
@@ -444,6 +448,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "nameText"
+                            textFormat: Text.PlainText
                             x: 8
                             width: parent.width - 8
                             anchors.verticalCenter: parent.verticalCenter
@@ -484,6 +489,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "unitText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.unit
                         }
@@ -493,6 +499,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "priceText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.price
                         }
@@ -502,6 +509,7 @@ Rectangle {
                         height: parent.height
                         Text {
                             objectName: "totalText"
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: model.total
                         }
