@@ -934,6 +934,8 @@ private slots:
         startProgram();
         QObject *login = currentPage();
         QCOMPARE(prop(login, "_route").toString(), QStringLiteral("/login"));
+        // The page reads its stored state just after its first frame; no sign-in before that.
+        QTRY_VERIFY(prop(login, "_rememberInitDone").toBool());
         find(login, "phoneField")->setProperty("text", QStringLiteral("13800138000"));
         find(login, "passwordField")->setProperty("text", QStringLiteral("kelmor123"));
         QVERIFY(QMetaObject::invokeMethod(find(login, "loginButton"), "clicked"));
