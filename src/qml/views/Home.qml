@@ -21,13 +21,13 @@ Page {
     property bool _autoConnectPending: false
     property int _autoConnectAttempts: 0
     readonly property int _autoConnectMaxAttempts: 12
-    property string _scenarioKey: "weigh"
+    // Read from the settings while the page is created, before the view's loader makes
+    // anything: only the saved scenario's view is ever built.
+    property string _scenarioKey: _savedScenarioKey()
 
     // Set when the port closes: the received text still holds the frames read before, which
     // must not pass for live ones once the port is open again.
     property bool _receivedTextIsStale: false
-
-    readonly property var _scenarioKeys: ["weigh", "inventory", "pick", "receiving"]
 
     // How far the latest frame ends before the end of the received text, -1 when the text
     // holds none. Every read appends to the text (the oldest bytes fall off its start), so
@@ -85,11 +85,10 @@ Page {
         }
     }
 
-    function _loadScenarioConfig() {
+    function _savedScenarioKey() {
         const stored = SettingsStore.value(Def.homeScenarioKey, "weigh")
         const key = (typeof stored === "string" || stored instanceof String) ? String(stored) : ""
-        _scenarioKey = _scenarioKeys.indexOf(key) >= 0 ? key : "weigh"
-        scenarioPanel.selectedKey = _scenarioKey
+        return ["weigh", "inventory", "pick", "receiving"].indexOf(key) >= 0 ? key : "weigh"
     }
 
     function _setScenario(key) {
@@ -256,7 +255,7 @@ Page {
 
     Component.onCompleted: {
         Router.serialPortManager = serialPortManager
-        _loadScenarioConfig()
+        scenarioPanel.selectedKey = _scenarioKey
         _loadAutoConnectConfig()
         if (_autoPortName.length > 0) {
             _autoConnectPending = true
