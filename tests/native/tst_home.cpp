@@ -578,6 +578,16 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QString())));
         QCOMPARE(prop(home, "_scenarioKey").toString(), QStringLiteral("inventory"));
 
+        // A chosen view is there at once, not some frames later.
+        auto shown = [loader] {
+            QObject *item = qvariant_cast<QObject *>(loader->property("item"));
+            return item ? item->objectName() : QString();
+        };
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QStringLiteral("pick"))));
+        QCOMPARE(shown(), QStringLiteral("pickPage"));
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QStringLiteral("inventory"))));
+        QCOMPARE(shown(), QStringLiteral("stockPage"));
+
         stopProgram();
         home = startHome();
         QVERIFY(home);

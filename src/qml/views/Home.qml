@@ -94,6 +94,8 @@ Page {
     function _setScenario(key) {
         if (key === undefined || key === null || String(key).length === 0)
             return
+        // A view the operator chooses is there at once, as the panel closes.
+        scenarioView.asynchronous = false
         _scenarioKey = String(key)
         scenarioPanel.selectedKey = _scenarioKey
         SettingsStore.setValue(Def.homeScenarioKey, _scenarioKey)
@@ -197,6 +199,9 @@ Page {
             objectName: "scenarioView"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The first view is built over the frames of the push transition, not before
+            // its first frame.
+            asynchronous: true
             sourceComponent: {
                 switch (root._scenarioKey) {
                 case "inventory": return stockComponent
