@@ -46,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -131,13 +132,31 @@ public:
             evaluate(stack, QStringLiteral("SettingsStore.setValue(Def.homeScenarioKey, '%1')").arg(key));
         // The frame after the transition's last step may need asking for.
         QObject::connect(stack, SIGNAL(busyChanged()), window, SLOT(requestUpdate()));
+        // A frame's time is taken as it ends: handlers of its swap (the picker making its
+        // cards, say) may run before this watch hears of the swap.
+        QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [this] {
+            m_frameEndNs.store(monotonicNs());
+        }, Qt::DirectConnection);
+        // What a frame shows is settled when its animations have run, before it is drawn:
+        // cards made after that (in a handler of the swap, say) are not in it.
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
+            // (Not during the slide: its frames are not to carry the search.)
+            if ((m_state == InPlace || m_state == Cards) && !m_stack->property("busy").toBool())
+                m_cardsInFrame = cardCount() > 0;
+        });
     }
 
-    void answered() { m_answerNs = monotonicNs(); }
+    void answered()
+    {
+        m_answerNs = monotonicNs();
+        m_frameEndNs.store(0);
+    }
 
     // One swapped frame after the answer; true once everything is reported.
-    bool frame(qint64 now)
+    bool frame(qint64 swapped)
     {
+        const qint64 ended = m_frameEndNs.exchange(0);
+        const qint64 now = ended > 0 && ended <= swapped ? ended : swapped;
         switch (m_state) {
         case Push:
             if (currentRoute(m_stack) != QLatin1String("/home"))
@@ -152,8 +171,8 @@ public:
             m_lastFrameNs = now;
             return inPlace(now) && m_state == Done;
         case Cards:
-            if (cardCount() > 0 || now - m_inPlaceNs > 5000000000LL) {
-                say("cards " + QByteArray::number(cardCount() > 0 ? now : 0));
+            if (m_cardsInFrame || now - m_inPlaceNs > 5000000000LL) {
+                say("cards " + QByteArray::number(m_cardsInFrame ? now : 0));
                 m_state = Done;
                 return true;
             }
@@ -170,6 +189,8 @@ private:
     QObject *m_stack;
     QString m_shot;
     qint64 m_answerNs = 0, m_lastFrameNs = 0, m_longestNs = 0, m_inPlaceNs = 0;
+    bool m_cardsInFrame = false;
+    std::atomic<qint64> m_frameEndNs { 0 };
 
     QObject *home() const { return qvariant_cast<QObject *>(m_stack->property("currentItem")); }
 
@@ -208,7 +229,7 @@ private:
             m_state = Cards;
             // A frame to look at when no card ever comes.
             QTimer::singleShot(5100, m_window, [w = m_window] { w->requestUpdate(); });
-            if (cardCount() > 0) {
+            if (m_cardsInFrame) {
                 say("cards " + QByteArray::number(now));
                 m_state = Done;
             }
