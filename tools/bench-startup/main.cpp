@@ -519,7 +519,7 @@ using BenchSupport::median;
 
 // Medians of the sign-in answer to the home page in place, and its targets: in place within
 // the slide plus 150 ms offscreen; no interval between the slide's frames over 50 ms on xcb.
-void printHome(const QList<Sample> &program, bool offscreen)
+void printHome(const QList<Sample> &program, bool offscreen, const QString &scenario)
 {
     auto med = [&program](double Sample::*field) {
         QList<double> v;
@@ -529,9 +529,8 @@ void printHome(const QList<Sample> &program, bool offscreen)
     };
     const double push = med(&Sample::pushMs), settled = med(&Sample::settledMs);
     const double transition = med(&Sample::transitionMs), longest = med(&Sample::slideLongestMs);
-    const QString scenario = qEnvironmentVariable("KELMOR_BENCH_SCENARIO", QStringLiteral("none saved"));
     std::printf("2 (saved scenario: %s) sign-in answer to the first frame after the push began: %.0f ms\n",
-                qPrintable(scenario), push);
+                scenario.isEmpty() ? "none saved" : qPrintable(scenario), push);
     std::printf("2 sign-in answer to the home page in place (slide ended, scenario page there): %.0f ms;"
                 " slide %.0f ms (in place - slide = %.0f ms, ratio %.2f)\n",
                 settled, transition, settled - transition, settled / transition);
@@ -692,7 +691,7 @@ int main(int argc, char **argv)
     std::printf("1 start to the sign-in page's first frame: %.0f ms; same-stack window %.0f ms (ratio %.2f); bare window %.0f ms (ratio %.2f)\n",
                 signin, sameMs, signin / sameMs, bareMs, signin / bareMs);
     std::printf("  of which process start to Main and the sign-in page created: %.0f ms\n", created);
-    printHome(program, offscreen);
+    printHome(program, offscreen, scenario);
     std::printf("3 resident memory at 1: %.1f MiB; same-stack window %.1f MiB (+%.1f MiB); bare window %.1f MiB (+%.1f MiB)\n",
                 signinRss, sameRss, signinRss - sameRss, bareRss, signinRss - bareRss);
     std::printf("3 resident memory at 2 (settled): %.1f MiB (+%.1f MiB over the same-stack window)\n", settledRss,
