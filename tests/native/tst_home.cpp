@@ -152,6 +152,10 @@ private:
         QObject *stack = m_window->findChild<QObject *>(QStringLiteral("stack"));
         if (!QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }))
             return nullptr;
+        // The scenario page is built over the frames of the transition, and may take longer.
+        QObject *view = find(home, "scenarioView");
+        if (!view || !QTest::qWaitFor([view] { return view->property("item").value<QObject *>() != nullptr; }))
+            return nullptr;
         return home;
     }
 
@@ -505,6 +509,60 @@ private slots:
         QCOMPARE(settings()->value(QStringLiteral("home/scenarioKey")), stored);
     }
 
+    // Nothing of another scenario is built first: no other page, and no product request from
+    // a picker that is not shown.
+    void onlyTheSavedScenarioIsCreated_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("productRequests");
+        QTest::newRow("weigh") << QStringLiteral("weigh") << QStringLiteral("weightPage") << 1;
+        QTest::newRow("inventory") << QStringLiteral("inventory") << QStringLiteral("stockPage") << 1;
+        QTest::newRow("pick") << QStringLiteral("pick") << QStringLiteral("pickPage") << 0;
+        QTest::newRow("receiving") << QStringLiteral("receiving") << QStringLiteral("receivingPage") << 0;
+    }
+
+    void onlyTheSavedScenarioIsCreated()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, page);
+        QFETCH(int, productRequests);
+        settings()->setValue(QStringLiteral("home/scenarioKey"), stored);
+        startProgram();
+        m_backend->requests.clear();
+        // A page the loader replaces is deleted later: right after the push it would still
+        // be found.
+        navigate(QStringLiteral("/home"));
+        QObject *home = currentPage();
+        QVERIFY(home);
+        const QStringList pages { QStringLiteral("weightPage"), QStringLiteral("stockPage"),
+                                  QStringLiteral("pickPage"), QStringLiteral("receivingPage") };
+        auto others = [&] {
+            QStringList found;
+            for (const QString &name : pages) {
+                if (name != page && home->findChild<QObject *>(name))
+                    found << name;
+            }
+            return found;
+        };
+        QCOMPARE(others(), QStringList());
+        QObject *view = find(home, "scenarioView");
+        QTRY_VERIFY(qvariant_cast<QObject *>(view->property("item")));
+        QCOMPARE(qvariant_cast<QObject *>(view->property("item"))->objectName(), page);
+        QCOMPARE(others(), QStringList());
+        auto productCalls = [this] {
+            int n = 0;
+            for (const auto &r : m_backend->requests)
+                n += r.path == QLatin1String("/v1/sku/products") ? 1 : 0;
+            return n;
+        };
+        if (productRequests > 0)
+            QTRY_COMPARE(productCalls(), productRequests);
+        // Long enough for a request from a page created and dropped at once to arrive.
+        QTest::qWait(500);
+        QCOMPARE(productCalls(), productRequests);
+    }
+
     void choosingAScenarioSwitchesAndSurvivesARestart()
     {
         QObject *home = startHome();
@@ -533,6 +591,16 @@ private slots:
         // Empty keys are ignored.
         QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QString())));
         QCOMPARE(prop(home, "_scenarioKey").toString(), QStringLiteral("inventory"));
+
+        // A chosen view is there at once, not some frames later.
+        auto shown = [loader] {
+            QObject *item = qvariant_cast<QObject *>(loader->property("item"));
+            return item ? item->objectName() : QString();
+        };
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QStringLiteral("pick"))));
+        QCOMPARE(shown(), QStringLiteral("pickPage"));
+        QVERIFY(QMetaObject::invokeMethod(home, "_setScenario", Q_ARG(QVariant, QStringLiteral("inventory"))));
+        QCOMPARE(shown(), QStringLiteral("stockPage"));
 
         stopProgram();
         home = startHome();

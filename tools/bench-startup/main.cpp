@@ -1,4 +1,4 @@
-// kelmor-bench-startup [--runs N] [--shot FILE.png] [--signin-shot FILE.png]
+// kelmor-bench-startup [--runs N] [--shot FILE.png] [--signin-shot FILE.png] [--scenario KEY]
 //
 // Starts itself N times in each of three modes, interleaved with the order rotating from run
 // to run, and medians what each child reports:
@@ -9,16 +9,20 @@
 //            place), the sign-in call through the request layer, as the sign-in page makes it,
 //            storing the reply and navigating to "/home"; from the call's answer (its
 //            promise settling) to the first frame after the push began, and to the first frame
-//            in which the home page has settled in place (the stack's transition has ended);
+//            in which the home page has settled in place (the stack's transition has ended and
+//            the scenario page exists); the longest interval between the frames of the
+//            transition; with the product picker, to the first frame that shows its cards;
 //            resident memory at the sign-in frame and at the settled frame;
 //   stack    a window of the same stack and nothing of the program: Quick Controls with the
 //            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
 //   bare     one empty 1280x720 Qt Quick window.
 // Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
 // a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page reads the
-// credential store just after its first frame, the home page while it is created. --shot runs one program child
-// that saves the window at the settled frame; --signin-shot FILE.png runs one with remembered
-// credentials (记住密码 on) and saves the window two frames after the sign-in page's first.
+// credential store just after its first frame, the home page while it is created. --shot runs
+// one program child that saves the window at the settled frame; --signin-shot FILE.png runs one
+// with remembered credentials (记住密码 on) and saves the window two frames after the sign-in
+// page's first. --scenario KEY saves the home page's scenario ("weigh", "inventory", "pick",
+// "receiving") before the sign-in; by default none is saved.
 //
 // kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
 // streaming 10 frames a second on the saved port and an animation that asks for every
@@ -262,6 +266,130 @@ void reportSignInFrames(const SignInFrames &frames)
     say("ready " + QByteArray::number(monotonicNs()));
 }
 
+// From the sign-in answer to the home page in place, frame by frame: the first frame after the
+// push began, every frame of the push transition (the longest interval between two of them),
+// the first frame in which the transition has ended and the scenario page is there, and, when
+// the page holds the product picker, the first frame that shows its cards.
+class HomeWatch
+{
+public:
+    HomeWatch(QQuickWindow *window, QObject *stack, const QString &shot)
+        : m_window(window), m_stack(stack), m_shot(shot)
+    {
+        // --scenario KEY: the scenario the home page restores, saved before the sign-in.
+        const QString key = qEnvironmentVariable("KELMOR_BENCH_SCENARIO");
+        if (!key.isEmpty())
+            evaluate(stack, QStringLiteral("SettingsStore.setValue(Def.homeScenarioKey, '%1')").arg(key));
+        // The frame after the transition's last step may need asking for.
+        QObject::connect(stack, SIGNAL(busyChanged()), window, SLOT(requestUpdate()));
+        // A frame's time is taken as it ends: handlers of its swap (the picker making its
+        // cards, say) may run before this watch hears of the swap.
+        QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [this] {
+            m_frameEndNs.store(monotonicNs());
+        }, Qt::DirectConnection);
+        // What a frame shows is settled when its animations have run, before it is drawn:
+        // cards made after that (in a handler of the swap, say) are not in it.
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
+            // (Not during the slide: its frames are not to carry the search.)
+            if ((m_state == InPlace || m_state == Cards) && !m_stack->property("busy").toBool())
+                m_cardsInFrame = cardCount() > 0;
+        });
+    }
+
+    void answered()
+    {
+        m_answerNs = monotonicNs();
+        m_frameEndNs.store(0);
+    }
+
+    // One swapped frame after the answer; true once everything is reported.
+    bool frame(qint64 swapped)
+    {
+        const qint64 ended = m_frameEndNs.exchange(0);
+        const qint64 now = ended > 0 && ended <= swapped ? ended : swapped;
+        switch (m_state) {
+        case Push:
+            if (currentRoute(m_stack) != QLatin1String("/home"))
+                return false;
+            say("answer " + QByteArray::number(m_answerNs));
+            say("pushframe " + QByteArray::number(now));
+            m_state = InPlace;
+            m_lastFrameNs = now;
+            return inPlace(now) && m_state == Done;
+        case InPlace:
+            m_longestNs = std::max(m_longestNs, now - m_lastFrameNs);
+            m_lastFrameNs = now;
+            return inPlace(now) && m_state == Done;
+        case Cards:
+            if (m_cardsInFrame || now - m_inPlaceNs > 5000000000LL) {
+                say("cards " + QByteArray::number(m_cardsInFrame ? now : 0));
+                m_state = Done;
+                return true;
+            }
+            return false;
+        case Done:
+            return true;
+        }
+        return false;
+    }
+
+private:
+    enum { Push, InPlace, Cards, Done } m_state = Push;
+    QQuickWindow *m_window;
+    QObject *m_stack;
+    QString m_shot;
+    qint64 m_answerNs = 0, m_lastFrameNs = 0, m_longestNs = 0, m_inPlaceNs = 0;
+    bool m_cardsInFrame = false;
+    std::atomic<qint64> m_frameEndNs { 0 };
+
+    QObject *home() const { return qvariant_cast<QObject *>(m_stack->property("currentItem")); }
+
+    QObject *scenarioPage() const
+    {
+        QObject *view = home() ? home()->findChild<QObject *>(QStringLiteral("scenarioView")) : nullptr;
+        return view ? qvariant_cast<QObject *>(view->property("item")) : nullptr;
+    }
+
+    int cardCount() const
+    {
+        QObject *page = scenarioPage();
+        QObject *cards = page ? page->findChild<QObject *>(QStringLiteral("productCards")) : nullptr;
+        return cards ? cards->property("count").toInt() : 0;
+    }
+
+    // In place: the transition has ended and the scenario page exists. Reports it, then waits
+    // for the picker's cards when the page has a picker.
+    bool inPlace(qint64 now)
+    {
+        if (m_stack->property("busy").toBool() || !scenarioPage())
+            return false;
+        m_inPlaceNs = now;
+        say("settled " + QByteArray::number(now) + ' ' + QByteArray::number(residentKb()));
+        say("slidelongest " + QByteArray::number(m_longestNs));
+        say("transition " + evaluate(m_stack, QStringLiteral(
+                "(function longest(a) { var m = 0; if (!a) return 0;"
+                "  if (a.duration !== undefined && a.duration > 0) m = a.duration;"
+                "  var list = a.animations || [];"
+                "  for (var i = 0; i < list.length; ++i) m = Math.max(m, longest(list[i]));"
+                "  return m })(stack.pushEnter)")).toString().toUtf8());
+        if (!m_shot.isEmpty())
+            m_window->grabWindow().save(m_shot);
+        QObject *page = scenarioPage();
+        if (page->findChild<QObject *>(QStringLiteral("productCards"))) {
+            m_state = Cards;
+            // A frame to look at when no card ever comes.
+            QTimer::singleShot(5100, m_window, [w = m_window] { w->requestUpdate(); });
+            if (m_cardsInFrame) {
+                say("cards " + QByteArray::number(now));
+                m_state = Done;
+            }
+        } else {
+            m_state = Done;
+        }
+        return true;
+    }
+};
+
 int runProgram(QGuiApplication &app, const QString &shot)
 {
     QQmlApplicationEngine engine;
@@ -282,8 +410,8 @@ int runProgram(QGuiApplication &app, const QString &shot)
     if (!stack)
         return 2;
 
-    enum { SignIn, Answer, PushFrame, Settled, Done } state = SignIn;
-    qint64 answerNs = 0;
+    enum { SignIn, Answer, Home, Done } state = SignIn;
+    HomeWatch home(window, stack, shot);
     // The sign-in page's own steps after a successful sign-in: store the reply (the token in
     // the credential store), hand the token to the request layer, navigate.
     const QString signIn = QStringLiteral(
@@ -300,8 +428,8 @@ int runProgram(QGuiApplication &app, const QString &shot)
         "}, function (e) { benchProbe.failed(JSON.stringify(e)) })")
                                  .arg(QLatin1String(kPhone), QLatin1String(kPassword));
     probe.onAnswer = [&] {
-        answerNs = monotonicNs();
-        state = PushFrame;
+        home.answered();
+        state = Home;
     };
     // The sign-in starts once the page is drawn, current and done with its own start-up.
     frames.onRecorded = [&] {
@@ -315,8 +443,6 @@ int runProgram(QGuiApplication &app, const QString &shot)
     };
     if (frames.visible().ns && frames.current().ns)
         frames.onRecorded();
-    // The frame after the transition's last step may need asking for.
-    QObject::connect(stack, SIGNAL(busyChanged()), window, SLOT(requestUpdate()));
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         const qint64 now = monotonicNs();
         switch (state) {
@@ -324,26 +450,10 @@ int runProgram(QGuiApplication &app, const QString &shot)
             return;
         case Answer:
             return;
-        case PushFrame:
-            if (currentRoute(stack) != QLatin1String("/home"))
+        case Home:
+            if (!home.frame(now))
                 return;
-            say("answer " + QByteArray::number(answerNs));
-            say("pushframe " + QByteArray::number(now));
-            state = Settled;
-            [[fallthrough]];
-        case Settled:
-            if (stack->property("busy").toBool())
-                return;
-            say("settled " + QByteArray::number(now) + ' ' + QByteArray::number(residentKb()));
-            say("transition " + evaluate(stack, QStringLiteral(
-                    "(function longest(a) { var m = 0; if (!a) return 0;"
-                    "  if (a.duration !== undefined && a.duration > 0) m = a.duration;"
-                    "  var list = a.animations || [];"
-                    "  for (var i = 0; i < list.length; ++i) m = Math.max(m, longest(list[i]));"
-                    "  return m })(stack.pushEnter)")).toString().toUtf8());
             state = Done;
-            if (!shot.isEmpty())
-                window->grabWindow().save(shot);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
         case Done:
@@ -580,7 +690,31 @@ struct Sample {
     double settledMs = 0;   // answer to the first frame with the home page in place
     double settledRssMb = 0;
     double transitionMs = 0;
+    double slideLongestMs = 0;  // longest interval between frames of the push transition
+    double cardsMs = -1;        // answer to the first frame with the picker's cards (-1: none)
 };
+
+// The lines of the sign-in answer to the home page in place.
+bool readHomeLine(const QList<QByteArray> &f, qint64 *answer, Sample *out)
+{
+    if (f.size() == 2 && f[0] == "answer") {
+        *answer = f[1].toLongLong();
+    } else if (f.size() == 2 && f[0] == "pushframe") {
+        out->pushMs = double(f[1].toLongLong() - *answer) / 1e6;
+    } else if (f.size() == 3 && f[0] == "settled") {
+        out->settledMs = double(f[1].toLongLong() - *answer) / 1e6;
+        out->settledRssMb = double(f[2].toLongLong()) / 1024.0;
+    } else if (f.size() == 2 && f[0] == "transition") {
+        out->transitionMs = f[1].toDouble();
+    } else if (f.size() == 2 && f[0] == "slidelongest") {
+        out->slideLongestMs = double(f[1].toLongLong()) / 1e6;
+    } else if (f.size() == 2 && f[0] == "cards") {
+        out->cardsMs = f[1].toLongLong() > 0 ? double(f[1].toLongLong() - *answer) / 1e6 : -1;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment &env, Sample *out,
              const QString &shot = QString())
@@ -610,22 +744,47 @@ bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment
             out->readyMs = double(f[1].toLongLong() - started) / 1e6;
         } else if (f.size() == 2 && f[0] == "created") {
             out->createdMs = double(f[1].toLongLong() - started) / 1e6;
-        } else if (f.size() == 2 && f[0] == "answer") {
-            answer = f[1].toLongLong();
-        } else if (f.size() == 2 && f[0] == "pushframe") {
-            out->pushMs = double(f[1].toLongLong() - answer) / 1e6;
-        } else if (f.size() == 3 && f[0] == "settled") {
-            out->settledMs = double(f[1].toLongLong() - answer) / 1e6;
-            out->settledRssMb = double(f[2].toLongLong()) / 1024.0;
-            complete = true;
-        } else if (f.size() == 2 && f[0] == "transition") {
-            out->transitionMs = f[1].toDouble();
+        } else if (readHomeLine(f, &answer, out)) {
+            complete = complete || f[0] == "settled";
         }
     }
     return complete;
 }
 
 using BenchSupport::median;
+
+// Medians of the sign-in answer to the home page in place, and its targets: in place within
+// the slide plus 150 ms offscreen; no interval between the slide's frames over 50 ms on xcb.
+void printHome(const QList<Sample> &program, bool offscreen, const QString &scenario)
+{
+    auto med = [&program](double Sample::*field) {
+        QList<double> v;
+        for (const Sample &s : program)
+            v << s.*field;
+        return median(v);
+    };
+    const double push = med(&Sample::pushMs), settled = med(&Sample::settledMs);
+    const double transition = med(&Sample::transitionMs), longest = med(&Sample::slideLongestMs);
+    std::printf("2 (saved scenario: %s) sign-in answer to the first frame after the push began: %.0f ms\n",
+                scenario.isEmpty() ? "none saved" : qPrintable(scenario), push);
+    std::printf("2 sign-in answer to the home page in place (slide ended, scenario page there): %.0f ms;"
+                " slide %.0f ms (in place - slide = %.0f ms, ratio %.2f)\n",
+                settled, transition, settled - transition, settled / transition);
+    std::printf("2 longest interval between frames during the slide: %.1f ms\n", longest);
+    QList<double> cards;
+    for (const Sample &s : program) {
+        if (s.cardsMs >= 0)
+            cards << s.cardsMs;
+    }
+    if (!cards.isEmpty())
+        std::printf("2 sign-in answer to the first frame with the picker's cards: %.0f ms (%lld of %lld runs)\n",
+                    median(cards), qint64(cards.size()), qint64(program.size()));
+    if (offscreen)
+        std::printf("targets 2: in place <= slide + 150 ms (%.0f ms): %s\n", transition + 150,
+                    settled <= transition + 150 ? "met" : "missed");
+    else
+        std::printf("targets 2: longest interval during the slide <= 50 ms: %s\n", longest <= 50 ? "met" : "missed");
+}
 
 // The backend stand-in beside this program, on a free port with data of its own.
 bool startBackend(QProcess &backend, const QString &dataDir, QString *baseUrl)
@@ -717,6 +876,8 @@ int main(int argc, char **argv)
     qsizetype at = args.indexOf(QStringLiteral("--runs"));
     if (at >= 0 && at + 1 < args.size())
         runs = std::max(1, args[at + 1].toInt());
+    at = args.indexOf(QStringLiteral("--scenario"));
+    const QString scenario = at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
     at = args.indexOf(QStringLiteral("--shot"));
     if (at >= 0 && at + 1 < args.size())
         shot = QFileInfo(args[at + 1]).absoluteFilePath();
@@ -736,6 +897,10 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(work.path()).filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("KELMOR_API_BASE_URL"), baseUrl);
     env.remove(QStringLiteral("KELMOR_EXTRA_SERIAL_PORTS"));
+    if (!scenario.isEmpty())
+        env.insert(QStringLiteral("KELMOR_BENCH_SCENARIO"), scenario);
+    else
+        env.remove(QStringLiteral("KELMOR_BENCH_SCENARIO"));
     const bool offscreen = !env.contains(QStringLiteral("DISPLAY")) || env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen");
     if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -805,18 +970,14 @@ int main(int argc, char **argv)
             v << s.*field;
         return median(v);
     };
-    const double push = med(program, &Sample::pushMs), settled = med(program, &Sample::settledMs);
-    const double settledRss = med(program, &Sample::settledRssMb), transition = med(program, &Sample::transitionMs);
+    const double settledRss = med(program, &Sample::settledRssMb);
     const double sameRss = med(stack, &Sample::firstRssMb);
 
     std::printf("platform: %s; %d runs of each, interleaved, medians\n", offscreen ? "offscreen" : "xcb", runs);
     printSignInFigures(program, stack, bare, offscreen);
-    std::printf("2 sign-in answer to the first frame after the push began: %.0f ms\n", push);
-    std::printf("2 sign-in answer to the home page settled in place: %.0f ms (push transition %.0f ms; target <= %.0f ms)\n",
-                settled, transition, transition + 50);
+    printHome(program, offscreen, scenario);
     std::printf("3 resident memory at 2 (settled): %.1f MiB (+%.1f MiB over the same-stack window)\n", settledRss,
                 settledRss - sameRss);
-    std::printf("target: 2 <= transition + 50 ms: %s\n", settled <= transition + 50 ? "met" : "missed");
     return finish(0);
 }
 

@@ -21,13 +21,13 @@ Page {
     property bool _autoConnectPending: false
     property int _autoConnectAttempts: 0
     readonly property int _autoConnectMaxAttempts: 12
-    property string _scenarioKey: "weigh"
+    // Read from the settings while the page is created, before the view's loader makes
+    // anything: only the saved scenario's view is ever built.
+    property string _scenarioKey: _savedScenarioKey()
 
     // Set when the port closes: the received text still holds the frames read before, which
     // must not pass for live ones once the port is open again.
     property bool _receivedTextIsStale: false
-
-    readonly property var _scenarioKeys: ["weigh", "inventory", "pick", "receiving"]
 
     // How far the latest frame ends before the end of the received text, -1 when the text
     // holds none. Every read appends to the text (the oldest bytes fall off its start), so
@@ -85,16 +85,17 @@ Page {
         }
     }
 
-    function _loadScenarioConfig() {
+    function _savedScenarioKey() {
         const stored = SettingsStore.value(Def.homeScenarioKey, "weigh")
         const key = (typeof stored === "string" || stored instanceof String) ? String(stored) : ""
-        _scenarioKey = _scenarioKeys.indexOf(key) >= 0 ? key : "weigh"
-        scenarioPanel.selectedKey = _scenarioKey
+        return ["weigh", "inventory", "pick", "receiving"].indexOf(key) >= 0 ? key : "weigh"
     }
 
     function _setScenario(key) {
         if (key === undefined || key === null || String(key).length === 0)
             return
+        // A view the operator chooses is there at once, as the panel closes.
+        scenarioView.asynchronous = false
         _scenarioKey = String(key)
         scenarioPanel.selectedKey = _scenarioKey
         SettingsStore.setValue(Def.homeScenarioKey, _scenarioKey)
@@ -198,6 +199,9 @@ Page {
             objectName: "scenarioView"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The first view is built over the frames of the push transition, not before
+            // its first frame.
+            asynchronous: true
             sourceComponent: {
                 switch (root._scenarioKey) {
                 case "inventory": return stockComponent
@@ -256,7 +260,7 @@ Page {
 
     Component.onCompleted: {
         Router.serialPortManager = serialPortManager
-        _loadScenarioConfig()
+        scenarioPanel.selectedKey = _scenarioKey
         _loadAutoConnectConfig()
         if (_autoPortName.length > 0) {
             _autoConnectPending = true

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Kelmor
 import "../../../api/modules/sku.js" as SkuApi
 import "weightUnits.js" as Units
 
@@ -14,6 +15,10 @@ Rectangle {
 
     property int selectedRowId: -1
     property bool _loading: false
+    // A reply that came while the page stack was moving, and the step that shows it: its
+    // cards are made once the page is in place, so that no frame of the slide waits for them.
+    property var _heldFill: null
+    property bool _stackStopped: false
 
     // The style leaves some roles undefined on this Qt (surface); only undefined falls back.
     readonly property color _bg: Material.background !== undefined ? Material.background : "#FFFFFF"
@@ -122,6 +127,56 @@ Rectangle {
             productModel.append(_rowFrom(list[i], i))
     }
 
+    function _whenTheStackStands(fill) {
+        var stack = Router.stackView
+        if (!stack || !stack.busy || !root.Window.window) {
+            fill()
+            return
+        }
+        _stackStopped = false
+        _heldFill = fill
+    }
+
+    function _runHeldFill() {
+        var fill = _heldFill
+        _heldFill = null
+        _stackStopped = false
+        heldFillWithoutFrame.stop()
+        if (fill)
+            fill()
+    }
+
+    Connections {
+        target: root._heldFill !== null ? Router.stackView : null
+        function onBusyChanged() {
+            if (Router.stackView.busy)
+                return
+            var window = root.Window.window
+            if (!window) {
+                root._runHeldFill()
+                return
+            }
+            // After the frame that shows the page in place.
+            root._stackStopped = true
+            heldFillWithoutFrame.start()
+            window.update()
+        }
+    }
+
+    // A window that draws no frame (hidden, say) still gets its cards.
+    Timer {
+        id: heldFillWithoutFrame
+        interval: 200
+        onTriggered: root._runHeldFill()
+    }
+
+    Connections {
+        target: root._stackStopped ? root.Window.window : null
+        function onFrameSwapped() {
+            root._runHeldFill()
+        }
+    }
+
     function loadProducts(keyword) {
         if (_loading)
             return
@@ -136,13 +191,15 @@ Rectangle {
                 // run just after: there is nothing left to fill then.
                 if (!root)
                     return
-                try {
-                    root._applyReply(resp)
-                } catch (e) {
-                    console.warn("[Kelmor] product list reply unreadable:", e)
-                } finally {
-                    root._loading = false
-                }
+                root._whenTheStackStands(function () {
+                    try {
+                        root._applyReply(resp)
+                    } catch (e) {
+                        console.warn("[Kelmor] product list reply unreadable:", e)
+                    } finally {
+                        root._loading = false
+                    }
+                })
             }, function (err) {
                 if (!root)
                     return

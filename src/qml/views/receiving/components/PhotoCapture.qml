@@ -117,6 +117,11 @@ Rectangle {
         target: root.Window.window
         enabled: !root._sessionWanted
         function onFrameSwapped() {
+            // Not while the page stack moves: setting up the devices would stop the slide.
+            if (Router.stackView && Router.stackView.busy) {
+                root.Window.window.update()
+                return
+            }
             root._sessionWanted = true
         }
     }
