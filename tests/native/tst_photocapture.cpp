@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMediaDevices>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,8 +67,19 @@ class TestPhotoCapture : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The camera framework starts once per process and reports then that this machine has
+        // no sound server; that belongs to no test.
+        QMediaDevices devices;
+    }
+
     void init()
     {
+        // Any warning of the panel fails the test. Taken out: the capture framework's notice
+        // that the offscreen platform has no graphics device and frames are converted on the
+        // processor instead.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!.*No RHI backend\\. Using CPU conversion\\.)")));
         QDir(captureFolder()).removeRecursively();
         QFile::remove(captureFolder());
         m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -4,8 +4,8 @@ import QtTest
 import QtMultimedia
 import Kelmor
 
-// The panel on a machine without a camera (the test camera is not loaded here), and its
-// path conversions on both kinds of platform.
+// The panel with and without a camera (ctest runs this file once as it is and once with the
+// project's test camera), and its path conversions on both kinds of platform.
 TestCase {
     id: testCase
     name: "PhotoCapture"
@@ -27,10 +27,19 @@ TestCase {
         MediaDevices {}
     }
 
-    // The camera framework starts once per process and reports then that this machine has no
-    // sound server; that belongs to no test.
+    property bool cameraPresent: false
+
     function initTestCase() {
+        // The camera framework starts once per process and reports then that this machine has
+        // no sound server; that belongs to no test.
         createTemporaryObject(mediaDevicesComponent, testCase)
+        // Only the first reader of the device list in a process sees the devices being found
+        // (and signalled) from inside its read: here that is a panel, watched for warnings.
+        failOnWarning(/.*/)
+        const panel = makePanel()
+        tryVerify(() => panel._sessionWanted)
+        wait(300)
+        cameraPresent = createTemporaryObject(mediaDevicesComponent, testCase).videoInputs.length > 0
     }
 
     function init() {
@@ -51,6 +60,8 @@ TestCase {
     }
 
     function test_withoutCamera() {
+        if (cameraPresent)
+            skip("runs where there is no camera")
         const panel = makePanel()
         // The camera is looked for after the first frame; give it every chance to come up.
         tryVerify(() => panel._sessionWanted)
@@ -69,6 +80,25 @@ TestCase {
         compare(panel.cameraStatusText, "")
         verify(!panel.hasCapturedPhoto)
         compare(String(panel.capturedPhotoUrl), "")
+    }
+
+    // Everything the camera brings up, from the device list to the running session, without a
+    // single warning (the test fails on any).
+    function test_withCamera() {
+        if (!cameraPresent)
+            skip("needs a camera")
+        const panel = makePanel()
+        tryVerify(() => panel._cameraRunning, 15000)
+        verify(panel._hasCamera)
+        verify(panel._session !== null)
+        verify(part(panel, "captureButton").enabled)
+        verify(!part(panel, "clearButton").enabled)
+        verify(!part(panel, "cameraNotice").visible)
+        verify(part(panel, "livePicture").visible)
+        compare(panel.cameraStatusText, "")
+        // Devices reported late, frames arriving: still within this test.
+        wait(1000)
+        verify(panel._cameraRunning)
     }
 
     function test_layout() {
@@ -167,7 +197,8 @@ TestCase {
         verify(part(panel, "clearButton").enabled)
         verify(!part(panel, "cameraNotice").visible)
         verify(part(panel, "capturedPhoto").visible)
-        verify(!findChild(panel, "livePicture"))
+        const live = findChild(panel, "livePicture")
+        verify(!live || !live.visible)
         // The photo is read afresh, never from the image cache.
         verify(!part(panel, "capturedPhoto").cache)
 

@@ -105,12 +105,21 @@ Rectangle {
     property bool _sessionWanted: false
     readonly property var _session: sessionLoader.item
     // Without a camera device Qt runs a test picture in its place: then nothing is started.
-    readonly property bool _hasCamera: devices.item !== null && devices.item.videoInputs.length > 0
+    // Kept by hand, not bound: the first read of the device list finds the devices and
+    // signals the change from inside that read, which a binding takes for a loop.
+    property bool _hasCamera: false
+
+    function _updateHasCamera() {
+        _hasCamera = devices.item !== null && devices.item.videoInputs.length > 0
+    }
 
     Loader {
         id: devices
         active: root._sessionWanted
-        sourceComponent: MediaDevices {}
+        sourceComponent: MediaDevices {
+            onVideoInputsChanged: Qt.callLater(root._updateHasCamera)
+        }
+        onLoaded: root._updateHasCamera()
     }
 
     Connections {
