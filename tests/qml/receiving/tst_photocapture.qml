@@ -147,7 +147,14 @@ TestCase {
             { tag: "linux plain path", windows: false, path: "/home/a b/c.jpg", result: "/home/a b/c.jpg" },
             { tag: "empty", windows: false, path: "", result: "" },
             { tag: "null", windows: false, path: null, result: "" },
-            { tag: "undefined", windows: true, path: undefined, result: "" }
+            { tag: "undefined", windows: true, path: undefined, result: "" },
+            { tag: "escaped hash", windows: false, path: "file:///tmp/a%23b", result: "/tmp/a#b" },
+            { tag: "escaped percent", windows: false, path: "file:///tmp/a%25b", result: "/tmp/a%b" },
+            { tag: "escaped space", windows: false, path: "file:///tmp/a%20b", result: "/tmp/a b" },
+            { tag: "escaped question mark", windows: false, path: "file:///tmp/a%3Fb", result: "/tmp/a?b" },
+            { tag: "escaped chinese", windows: false, path: "file:///tmp/%E7%85%A7%E7%89%87", result: "/tmp/照片" },
+            { tag: "escaped percent code stays one", windows: false, path: "file:///tmp/a%2523", result: "/tmp/a%23" },
+            { tag: "windows escaped", windows: true, path: "file:///C:/My%20Temp/a%23b", result: "C:/My Temp/a#b" }
         ]
     }
 
@@ -161,6 +168,31 @@ TestCase {
         compare(panel.toLocalPath(Qt.resolvedUrl("file:///tmp/a.jpg")), "/tmp/a.jpg")
     }
 
+    // Holds a URL as the panel's own URL property does.
+    property url probeUrl
+
+    // The folder as the platform names it: a URL whose escapes give the real name.
+    function test_toLocalPathOfTheFolderLocation_data() {
+        return [
+            { tag: "hash", folder: "/tmp/a#b" },
+            { tag: "percent", folder: "/tmp/a%b" },
+            { tag: "percent code", folder: "/tmp/a%23b" },
+            { tag: "space", folder: "/tmp/a b" },
+            { tag: "chinese", folder: "/tmp/照片 目录" },
+            { tag: "all of them", folder: "/tmp/a#b%c d/照片%20" }
+        ]
+    }
+
+    function test_toLocalPathOfTheFolderLocation(data) {
+        const panel = makePanel({ _windowsPaths: false })
+        compare(panel.toLocalPath(Tools.getUrlByFilePath(data.folder)), data.folder)
+        // And back: the URL of a file saved there names that same file.
+        const file = data.folder + "/x.jpg"
+        probeUrl = panel.toFileUrl(file)
+        compare(Tools.toLocalPath(probeUrl), file)
+        compare(panel.toLocalPath(probeUrl), file)
+    }
+
     function test_toFileUrl_data() {
         return [
             { tag: "windows", windows: true, path: "C:/a.jpg", result: "file:///C:/a.jpg" },
@@ -168,7 +200,10 @@ TestCase {
             { tag: "already a url (linux)", windows: false, path: "file:///tmp/a.jpg", result: "file:///tmp/a.jpg" },
             { tag: "already a url (windows)", windows: true, path: "file:///C:/a.jpg", result: "file:///C:/a.jpg" },
             { tag: "empty", windows: true, path: "", result: "" },
-            { tag: "null", windows: false, path: null, result: "" }
+            { tag: "null", windows: false, path: null, result: "" },
+            { tag: "hash, percent and question mark", windows: false, path: "/tmp/a#b%c?d.jpg", result: "file:///tmp/a%23b%25c%3Fd.jpg" },
+            { tag: "space and chinese stay", windows: false, path: "/tmp/a b/照片.jpg", result: "file:///tmp/a b/照片.jpg" },
+            { tag: "windows hash", windows: true, path: "C:/a#b.jpg", result: "file:///C:/a%23b.jpg" }
         ]
     }
 

@@ -30,8 +30,10 @@ Rectangle {
         let text = String(path)
         if (text.length === 0)
             return ""
+        // A file URL carries its path with escapes ("%23" for "#", "%20" for a space): decoded
+        // as a URL, it gives the folder's real name.
         if (text.startsWith("file://"))
-            text = text.substring(7)
+            text = Tools.toLocalPath(text)
         if (_windowsPaths && text.length > 2 && text.charAt(0) === "/" && text.charAt(2) === ":")
             text = text.substring(1)
         return text
@@ -45,7 +47,9 @@ Rectangle {
             return ""
         if (text.startsWith("file://"))
             return text
-        return (_windowsPaths ? "file:///" : "file://") + text
+        // What a URL would read as an escape, a query or a fragment stays part of the path.
+        const escaped = text.replace(/%/g, "%25").replace(/#/g, "%23").replace(/\?/g, "%3F")
+        return (_windowsPaths ? "file:///" : "file://") + escaped
     }
 
     function _baseFolder() {
