@@ -126,13 +126,49 @@ TestCase {
         compare(part(panel, "qrCode").text, panel.qrText)
     }
 
+    // Pixels of the code's colours and of the box's fill inside the box, inset by its corner
+    // radius. TestCase.grabImage of a nested item crops at the wrong place on 6.4: the panel
+    // is grabbed and the box found in it.
+    function boxPixels(panel, box) {
+        const image = grabImage(panel)
+        const origin = box.mapToItem(panel, 0, 0)
+        const counts = { plain: 0, dark: 0, light: 0, other: 0 }
+        const plain = Qt.color("#F5F5F7")
+        for (let y = 8; y < box.height - 8; ++y) {
+            for (let x = 8; x < box.width - 8; ++x) {
+                const pixel = image.pixel(Math.round(origin.x) + x, Math.round(origin.y) + y)
+                if (Qt.colorEqual(pixel, plain))
+                    ++counts.plain
+                else if (Qt.colorEqual(pixel, "#111111"))
+                    ++counts.dark
+                else if (Qt.colorEqual(pixel, "white"))
+                    ++counts.light
+                else
+                    ++counts.other
+            }
+        }
+        return counts
+    }
+
     function test_emptyQrTextLeavesThePlainBox() {
-        // The code item draws nothing for an empty text (its own tests show that), so the box
-        // keeps its plain fill.
         const panel = makePanel({ qrText: "" })
         compare(part(panel, "qrCode").text, "")
-        compare(part(panel, "qrBox").color, Qt.color("#F5F5F7"))
-        compare(part(panel, "qrBox").border.color, Qt.color("#E0E0E0"))
+        const box = part(panel, "qrBox")
+        compare(box.color, Qt.color("#F5F5F7"))
+        compare(box.border.color, Qt.color("#E0E0E0"))
+        const counts = boxPixels(panel, box)
+        compare(counts.dark, 0)
+        compare(counts.light, 0)
+        compare(counts.other, 0)
+        compare(counts.plain, (box.width - 16) * (box.height - 16))
+    }
+
+    function test_qrTextPaintsModules() {
+        // The same look at the box sees the code when there is one.
+        const panel = makePanel()
+        const counts = boxPixels(panel, part(panel, "qrBox"))
+        verify(counts.dark > 0)
+        verify(counts.light > 0)
     }
 
     function test_toLocalPath_data() {
