@@ -1,3 +1,5 @@
+target_link_libraries(${name} PRIVATE Qt6::Multimedia)
+
 # Run once as it is (no camera on this machine) and once with the project's test camera.
 if(TARGET gstkelmortestcamera)
     add_dependencies(${name} gstkelmortestcamera)

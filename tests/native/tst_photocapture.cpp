@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMediaDevices>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,8 +67,19 @@ class TestPhotoCapture : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The camera framework starts once per process and reports then that this machine has
+        // no sound server; that belongs to no test.
+        QMediaDevices devices;
+    }
+
     void init()
     {
+        // Any warning of the panel fails the test. Taken out: the capture framework's notice
+        // that the offscreen platform has no graphics device and frames are converted on the
+        // processor instead.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!.*No RHI backend\\. Using CPU conversion\\.)")));
         QDir(captureFolder()).removeRecursively();
         QFile::remove(captureFolder());
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -153,6 +166,43 @@ private slots:
         QVERIFY(item("livePicture")->isVisible());
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(running());
+    }
+
+    // The temporary folder as the platform names it is a file URL, with escapes for these.
+    void captureIntoAFolderWithUnusualCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("hash") << QStringLiteral("a#b");
+        QTest::newRow("percent") << QStringLiteral("a%b");
+        QTest::newRow("percent code") << QStringLiteral("a%23b");
+        QTest::newRow("space") << QStringLiteral("a b");
+        QTest::newRow("chinese") << QStringLiteral("照片目录");
+        QTest::newRow("all of them") << QStringLiteral("临时 #1 100%");
+    }
+
+    void captureIntoAFolderWithUnusualCharacters()
+    {
+        QFETCH(QString, name);
+        WAIT_FOR_CAMERA();
+        QTemporaryDir parent;
+        QVERIFY(parent.isValid());
+        const QString base = parent.filePath(name);
+        QVERIFY(QDir().mkpath(base));
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        const auto restoreTemp = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
+        qputenv("TMPDIR", QFile::encodeName(base));
+        QCOMPARE(captureFolder(), QDir(base).filePath(QStringLiteral("kelmor-captures")));
+
+        click("captureButton");
+        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto() || !statusText().isEmpty(), 10000);
+        QCOMPARE(statusText(), QString());
+        QVERIFY(showsPhoto());
+        const QFileInfo info(photoPath());
+        QCOMPARE(info.absolutePath(), captureFolder());
+        QVERIFY(info.isFile());
+        QCOMPARE(photosOnDisk(), QStringList { info.fileName() });
+        // The photo shown is that file.
+        QTRY_COMPARE(item("capturedPhoto")->property("status").toInt(), 1); // Image.Ready
     }
 
     void retakeShowsTheNewPhoto()

@@ -4,8 +4,8 @@ import QtTest
 import QtMultimedia
 import Kelmor
 
-// The panel on a machine without a camera (the test camera is not loaded here), and its
-// path conversions on both kinds of platform.
+// The panel with and without a camera (ctest runs this file once as it is and once with the
+// project's test camera), and its path conversions on both kinds of platform.
 TestCase {
     id: testCase
     name: "PhotoCapture"
@@ -27,10 +27,19 @@ TestCase {
         MediaDevices {}
     }
 
-    // The camera framework starts once per process and reports then that this machine has no
-    // sound server; that belongs to no test.
+    property bool cameraPresent: false
+
     function initTestCase() {
+        // The camera framework starts once per process and reports then that this machine has
+        // no sound server; that belongs to no test.
         createTemporaryObject(mediaDevicesComponent, testCase)
+        // Only the first reader of the device list in a process sees the devices being found
+        // (and signalled) from inside its read: here that is a panel, watched for warnings.
+        failOnWarning(/.*/)
+        const panel = makePanel()
+        tryVerify(() => panel._sessionWanted)
+        wait(300)
+        cameraPresent = createTemporaryObject(mediaDevicesComponent, testCase).videoInputs.length > 0
     }
 
     function init() {
@@ -51,6 +60,8 @@ TestCase {
     }
 
     function test_withoutCamera() {
+        if (cameraPresent)
+            skip("runs where there is no camera")
         const panel = makePanel()
         // The camera is looked for after the first frame; give it every chance to come up.
         tryVerify(() => panel._sessionWanted)
@@ -69,6 +80,25 @@ TestCase {
         compare(panel.cameraStatusText, "")
         verify(!panel.hasCapturedPhoto)
         compare(String(panel.capturedPhotoUrl), "")
+    }
+
+    // Everything the camera brings up, from the device list to the running session, without a
+    // single warning (the test fails on any).
+    function test_withCamera() {
+        if (!cameraPresent)
+            skip("needs a camera")
+        const panel = makePanel()
+        tryVerify(() => panel._cameraRunning, 15000)
+        verify(panel._hasCamera)
+        verify(panel._session !== null)
+        verify(part(panel, "captureButton").enabled)
+        verify(!part(panel, "clearButton").enabled)
+        verify(!part(panel, "cameraNotice").visible)
+        verify(part(panel, "livePicture").visible)
+        compare(panel.cameraStatusText, "")
+        // Devices reported late, frames arriving: still within this test.
+        wait(1000)
+        verify(panel._cameraRunning)
     }
 
     function test_layout() {
@@ -96,13 +126,49 @@ TestCase {
         compare(part(panel, "qrCode").text, panel.qrText)
     }
 
+    // Pixels of the code's colours and of the box's fill inside the box, inset by its corner
+    // radius. TestCase.grabImage of a nested item crops at the wrong place on 6.4: the panel
+    // is grabbed and the box found in it.
+    function boxPixels(panel, box) {
+        const image = grabImage(panel)
+        const origin = box.mapToItem(panel, 0, 0)
+        const counts = { plain: 0, dark: 0, light: 0, other: 0 }
+        const plain = Qt.color("#F5F5F7")
+        for (let y = 8; y < box.height - 8; ++y) {
+            for (let x = 8; x < box.width - 8; ++x) {
+                const pixel = image.pixel(Math.round(origin.x) + x, Math.round(origin.y) + y)
+                if (Qt.colorEqual(pixel, plain))
+                    ++counts.plain
+                else if (Qt.colorEqual(pixel, "#111111"))
+                    ++counts.dark
+                else if (Qt.colorEqual(pixel, "white"))
+                    ++counts.light
+                else
+                    ++counts.other
+            }
+        }
+        return counts
+    }
+
     function test_emptyQrTextLeavesThePlainBox() {
-        // The code item draws nothing for an empty text (its own tests show that), so the box
-        // keeps its plain fill.
         const panel = makePanel({ qrText: "" })
         compare(part(panel, "qrCode").text, "")
-        compare(part(panel, "qrBox").color, Qt.color("#F5F5F7"))
-        compare(part(panel, "qrBox").border.color, Qt.color("#E0E0E0"))
+        const box = part(panel, "qrBox")
+        compare(box.color, Qt.color("#F5F5F7"))
+        compare(box.border.color, Qt.color("#E0E0E0"))
+        const counts = boxPixels(panel, box)
+        compare(counts.dark, 0)
+        compare(counts.light, 0)
+        compare(counts.other, 0)
+        compare(counts.plain, (box.width - 16) * (box.height - 16))
+    }
+
+    function test_qrTextPaintsModules() {
+        // The same look at the box sees the code when there is one.
+        const panel = makePanel()
+        const counts = boxPixels(panel, part(panel, "qrBox"))
+        verify(counts.dark > 0)
+        verify(counts.light > 0)
     }
 
     function test_toLocalPath_data() {
@@ -117,7 +183,14 @@ TestCase {
             { tag: "linux plain path", windows: false, path: "/home/a b/c.jpg", result: "/home/a b/c.jpg" },
             { tag: "empty", windows: false, path: "", result: "" },
             { tag: "null", windows: false, path: null, result: "" },
-            { tag: "undefined", windows: true, path: undefined, result: "" }
+            { tag: "undefined", windows: true, path: undefined, result: "" },
+            { tag: "escaped hash", windows: false, path: "file:///tmp/a%23b", result: "/tmp/a#b" },
+            { tag: "escaped percent", windows: false, path: "file:///tmp/a%25b", result: "/tmp/a%b" },
+            { tag: "escaped space", windows: false, path: "file:///tmp/a%20b", result: "/tmp/a b" },
+            { tag: "escaped question mark", windows: false, path: "file:///tmp/a%3Fb", result: "/tmp/a?b" },
+            { tag: "escaped chinese", windows: false, path: "file:///tmp/%E7%85%A7%E7%89%87", result: "/tmp/照片" },
+            { tag: "escaped percent code stays one", windows: false, path: "file:///tmp/a%2523", result: "/tmp/a%23" },
+            { tag: "windows escaped", windows: true, path: "file:///C:/My%20Temp/a%23b", result: "C:/My Temp/a#b" }
         ]
     }
 
@@ -131,6 +204,31 @@ TestCase {
         compare(panel.toLocalPath(Qt.resolvedUrl("file:///tmp/a.jpg")), "/tmp/a.jpg")
     }
 
+    // Holds a URL as the panel's own URL property does.
+    property url probeUrl
+
+    // The folder as the platform names it: a URL whose escapes give the real name.
+    function test_toLocalPathOfTheFolderLocation_data() {
+        return [
+            { tag: "hash", folder: "/tmp/a#b" },
+            { tag: "percent", folder: "/tmp/a%b" },
+            { tag: "percent code", folder: "/tmp/a%23b" },
+            { tag: "space", folder: "/tmp/a b" },
+            { tag: "chinese", folder: "/tmp/照片 目录" },
+            { tag: "all of them", folder: "/tmp/a#b%c d/照片%20" }
+        ]
+    }
+
+    function test_toLocalPathOfTheFolderLocation(data) {
+        const panel = makePanel({ _windowsPaths: false })
+        compare(panel.toLocalPath(Tools.getUrlByFilePath(data.folder)), data.folder)
+        // And back: the URL of a file saved there names that same file.
+        const file = data.folder + "/x.jpg"
+        probeUrl = panel.toFileUrl(file)
+        compare(Tools.toLocalPath(probeUrl), file)
+        compare(panel.toLocalPath(probeUrl), file)
+    }
+
     function test_toFileUrl_data() {
         return [
             { tag: "windows", windows: true, path: "C:/a.jpg", result: "file:///C:/a.jpg" },
@@ -138,7 +236,10 @@ TestCase {
             { tag: "already a url (linux)", windows: false, path: "file:///tmp/a.jpg", result: "file:///tmp/a.jpg" },
             { tag: "already a url (windows)", windows: true, path: "file:///C:/a.jpg", result: "file:///C:/a.jpg" },
             { tag: "empty", windows: true, path: "", result: "" },
-            { tag: "null", windows: false, path: null, result: "" }
+            { tag: "null", windows: false, path: null, result: "" },
+            { tag: "hash, percent and question mark", windows: false, path: "/tmp/a#b%c?d.jpg", result: "file:///tmp/a%23b%25c%3Fd.jpg" },
+            { tag: "space and chinese stay", windows: false, path: "/tmp/a b/照片.jpg", result: "file:///tmp/a b/照片.jpg" },
+            { tag: "windows hash", windows: true, path: "C:/a#b.jpg", result: "file:///C:/a%23b.jpg" }
         ]
     }
 
@@ -167,7 +268,8 @@ TestCase {
         verify(part(panel, "clearButton").enabled)
         verify(!part(panel, "cameraNotice").visible)
         verify(part(panel, "capturedPhoto").visible)
-        verify(!findChild(panel, "livePicture"))
+        const live = findChild(panel, "livePicture")
+        verify(!live || !live.visible)
         // The photo is read afresh, never from the image cache.
         verify(!part(panel, "capturedPhoto").cache)
 

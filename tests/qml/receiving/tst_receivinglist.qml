@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Kelmor
 import "../../../src/qml/views/components/taskStatus.js" as TaskStatus
@@ -116,13 +117,28 @@ TestCase {
         compare(button.background.color, Qt.color(data.color))
     }
 
-    function test_cardColours() {
+    // The cards take the Material style's own colours, its dialog colour for the fill, or the
+    // fixed ones where the style has none; the style's dialog colour is white in the light
+    // theme and "#424242" in the dark one.
+    function test_cardColours_data() {
+        return [
+            { tag: "light", theme: Material.Light, fill: "#FFFFFF" },
+            { tag: "dark", theme: Material.Dark, fill: "#424242" }
+        ]
+    }
+
+    function test_cardColours(data) {
         const list = makeList()
-        const c = card(list, 0)
-        compare(c.color, list._surface)
-        compare(c.border.color, list._divider)
-        compare(part(c, "cardCount").color, list._hint)
-        verify(list._surface.valid && list._divider.valid && list._hint.valid)
+        list.Material.theme = data.theme
+        const style = list.Material
+        const styleOr = (colour, fallback) => Qt.color(colour !== undefined ? colour : fallback)
+        for (let row = 0; row < 3; ++row) {
+            const c = card(list, row)
+            compare(c.color, styleOr(style.dialogColor, "#F7F7F7"))
+            compare(c.color, Qt.color(data.fill))
+            compare(c.border.color, styleOr(style.dividerColor, "#D0D0D0"))
+            compare(part(c, "cardCount").color, styleOr(style.hintTextColor, "#808080"))
+        }
     }
 
     function test_startReceiving() {

@@ -30,8 +30,10 @@ Rectangle {
         let text = String(path)
         if (text.length === 0)
             return ""
+        // A file URL carries its path with escapes ("%23" for "#", "%20" for a space): decoded
+        // as a URL, it gives the folder's real name.
         if (text.startsWith("file://"))
-            text = text.substring(7)
+            text = Tools.toLocalPath(text)
         if (_windowsPaths && text.length > 2 && text.charAt(0) === "/" && text.charAt(2) === ":")
             text = text.substring(1)
         return text
@@ -45,7 +47,9 @@ Rectangle {
             return ""
         if (text.startsWith("file://"))
             return text
-        return (_windowsPaths ? "file:///" : "file://") + text
+        // What a URL would read as an escape, a query or a fragment stays part of the path.
+        const escaped = text.replace(/%/g, "%25").replace(/#/g, "%23").replace(/\?/g, "%3F")
+        return (_windowsPaths ? "file:///" : "file://") + escaped
     }
 
     function _baseFolder() {
@@ -105,12 +109,21 @@ Rectangle {
     property bool _sessionWanted: false
     readonly property var _session: sessionLoader.item
     // Without a camera device Qt runs a test picture in its place: then nothing is started.
-    readonly property bool _hasCamera: devices.item !== null && devices.item.videoInputs.length > 0
+    // Kept by hand, not bound: the first read of the device list finds the devices and
+    // signals the change from inside that read, which a binding takes for a loop.
+    property bool _hasCamera: false
+
+    function _updateHasCamera() {
+        _hasCamera = devices.item !== null && devices.item.videoInputs.length > 0
+    }
 
     Loader {
         id: devices
         active: root._sessionWanted
-        sourceComponent: MediaDevices {}
+        sourceComponent: MediaDevices {
+            onVideoInputsChanged: Qt.callLater(root._updateHasCamera)
+        }
+        onLoaded: root._updateHasCamera()
     }
 
     Connections {
