@@ -1,6 +1,8 @@
 // The script libraries the module lists (PinyinPro, Chart): Qt evaluates every script a
 // module's listing names at the first `import Kelmor`, so the listing names stand-ins that
 // cost nothing until the first use and then hand over to the library itself.
+#include "BenchSupport.h"
+
 #include <QFile>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
@@ -13,17 +15,7 @@ namespace {
 const QString kPinyinLibrary = QStringLiteral("/src/qml/js/PinyinPro.mjs");
 const QString kChartLibrary = QStringLiteral("/src/qml/js/Chart.js");
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+using BenchSupport::residentKb;
 
 // Notes every script file the engine loads.
 class ScriptRecorder : public QQmlAbstractUrlInterceptor

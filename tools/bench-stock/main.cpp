@@ -97,17 +97,7 @@ Window {
 
 using BenchSupport::median;
 
-long long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
+using BenchSupport::residentKb;
 
 // Runs the event loop until the object's property reads `value`.
 bool waitForProperty(QObject *object, const char *name, const QVariant &value, int timeoutMs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QQuickItem>
 #include <QString>
@@ -31,6 +32,19 @@ inline double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory of this process in KiB (VmRSS), -1 when it cannot be read.
+inline qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 // Message handler that prints everything but debug lines: the serial manager's per-read lines
