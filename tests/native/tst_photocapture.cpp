@@ -168,41 +168,37 @@ private slots:
         QVERIFY(running());
     }
 
-    // The temporary folder as the platform names it is a file URL, with escapes for these.
-    void captureIntoAFolderWithUnusualCharacters_data()
+    // The temporary folder as the platform names it is a file URL, with escapes for these
+    // characters. One panel for all the names: every capture session that goes is a chance
+    // for Qt 6.4's pipeline to hang.
+    void captureIntoFoldersWithUnusualCharacters()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("hash") << QStringLiteral("a#b");
-        QTest::newRow("percent") << QStringLiteral("a%b");
-        QTest::newRow("percent code") << QStringLiteral("a%23b");
-        QTest::newRow("space") << QStringLiteral("a b");
-        QTest::newRow("chinese") << QStringLiteral("照片目录");
-        QTest::newRow("all of them") << QStringLiteral("临时 #1 100%");
-    }
-
-    void captureIntoAFolderWithUnusualCharacters()
-    {
-        QFETCH(QString, name);
         WAIT_FOR_CAMERA();
         QTemporaryDir parent;
         QVERIFY(parent.isValid());
-        const QString base = parent.filePath(name);
-        QVERIFY(QDir().mkpath(base));
         const QByteArray savedTemp = qgetenv("TMPDIR");
         const auto restoreTemp = qScopeGuard([&savedTemp] { qputenv("TMPDIR", savedTemp); });
-        qputenv("TMPDIR", QFile::encodeName(base));
-        QCOMPARE(captureFolder(), QDir(base).filePath(QStringLiteral("kelmor-captures")));
+        const QStringList names { QStringLiteral("a#b"), QStringLiteral("a%b"), QStringLiteral("a%23b"),
+                                  QStringLiteral("a b"), QStringLiteral("照片目录"), QStringLiteral("临时 #1 100%") };
+        for (const QString &name : names) {
+            const QString base = parent.filePath(name);
+            QVERIFY(QDir().mkpath(base));
+            qputenv("TMPDIR", QFile::encodeName(base));
+            QCOMPARE(captureFolder(), QDir(base).filePath(QStringLiteral("kelmor-captures")));
 
-        click("captureButton");
-        QTRY_VERIFY_WITH_TIMEOUT(showsPhoto() || !statusText().isEmpty(), 10000);
-        QCOMPARE(statusText(), QString());
-        QVERIFY(showsPhoto());
-        const QFileInfo info(photoPath());
-        QCOMPARE(info.absolutePath(), captureFolder());
-        QVERIFY(info.isFile());
-        QCOMPARE(photosOnDisk(), QStringList { info.fileName() });
-        // The photo shown is that file.
-        QTRY_COMPARE(item("capturedPhoto")->property("status").toInt(), 1); // Image.Ready
+            click("captureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(showsPhoto() || !statusText().isEmpty(), 10000);
+            QCOMPARE(statusText(), QString());
+            QVERIFY2(showsPhoto(), qPrintable(name));
+            const QFileInfo info(photoPath());
+            QCOMPARE(info.absolutePath(), captureFolder());
+            QVERIFY(info.isFile());
+            QCOMPARE(photosOnDisk(), QStringList { info.fileName() });
+            // The photo shown is that file.
+            QTRY_COMPARE(item("capturedPhoto")->property("status").toInt(), 1); // Image.Ready
+            click("clearButton");
+            QVERIFY(!showsPhoto());
+        }
     }
 
     void retakeShowsTheNewPhoto()

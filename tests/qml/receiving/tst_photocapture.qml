@@ -28,6 +28,10 @@ TestCase {
     }
 
     property bool cameraPresent: false
+    // The first panel of the run. With a camera it stays until the end: Qt 6.4 can hang for
+    // good when a capture session goes while its pipeline is busy, so the camera run makes
+    // and removes as few sessions as it can.
+    property Item firstPanel: null
 
     function initTestCase() {
         // The camera framework starts once per process and reports then that this machine has
@@ -36,10 +40,16 @@ TestCase {
         // Only the first reader of the device list in a process sees the devices being found
         // (and signalled) from inside its read: here that is a panel, watched for warnings.
         failOnWarning(/.*/)
-        const panel = makePanel()
-        tryVerify(() => panel._sessionWanted)
+        firstPanel = panelComponent.createObject(testCase)
+        verify(firstPanel)
+        waitForRendering(firstPanel)
+        tryVerify(() => firstPanel._sessionWanted)
         wait(300)
         cameraPresent = createTemporaryObject(mediaDevicesComponent, testCase).videoInputs.length > 0
+        if (!cameraPresent) {
+            firstPanel.destroy()
+            firstPanel = null
+        }
     }
 
     function init() {
@@ -83,11 +93,11 @@ TestCase {
     }
 
     // Everything the camera brings up, from the device list to the running session, without a
-    // single warning (the test fails on any).
+    // single warning (the test fails on any). The camera run runs this test alone.
     function test_withCamera() {
         if (!cameraPresent)
             skip("needs a camera")
-        const panel = makePanel()
+        const panel = firstPanel
         tryVerify(() => panel._cameraRunning, 15000)
         verify(panel._hasCamera)
         verify(panel._session !== null)
