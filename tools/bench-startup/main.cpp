@@ -19,9 +19,11 @@
 // Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
 // a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page reads the
 // credential store just after its first frame, the home page while it is created. --shot runs
-// one program child that saves the window at the settled frame; --signin-shot FILE.png runs one
-// with remembered credentials (记住密码 on) and saves the window two frames after the sign-in
-// page's first. --scenario KEY saves the home page's scenario ("weigh", "inventory", "pick",
+// one program child that grabs the window when the settled frame is reported (a new drawing
+// of the scene at that moment: what handlers of that frame's swap made, the picker's cards
+// say, is in it); --signin-shot FILE.png runs one with remembered credentials (记住密码 on)
+// and grabs the window when the second frame after the sign-in page's first is reported, with
+// each frame described as it was synced. --scenario KEY saves the home page's scenario ("weigh", "inventory", "pick",
 // "receiving") before the sign-in; by default none is saved.
 //
 // kelmor-bench-startup --streaming SECONDS: one program child, signed in, with the simulator
@@ -743,18 +745,21 @@ bool runOnce(const QString &self, const QString &mode, const QProcessEnvironment
 
 using BenchSupport::median;
 
+double medianOf(const QList<Sample> &list, double Sample::*field)
+{
+    QList<double> v;
+    for (const Sample &s : list)
+        v << s.*field;
+    return median(v);
+}
+
 // Medians of the sign-in answer to the home page in place, and its targets: in place within
 // the slide plus 150 ms offscreen; no interval between the slide's frames over 50 ms on xcb.
 void printHome(const QList<Sample> &program, bool offscreen, const QString &scenario)
 {
-    auto med = [&program](double Sample::*field) {
-        QList<double> v;
-        for (const Sample &s : program)
-            v << s.*field;
-        return median(v);
-    };
-    const double push = med(&Sample::pushMs), settled = med(&Sample::settledMs);
-    const double transition = med(&Sample::transitionMs), longest = med(&Sample::slideLongestMs);
+    const double push = medianOf(program, &Sample::pushMs), settled = medianOf(program, &Sample::settledMs);
+    const double transition = medianOf(program, &Sample::transitionMs);
+    const double longest = medianOf(program, &Sample::slideLongestMs);
     std::printf("2 (saved scenario: %s) sign-in answer to the first frame after the push began: %.0f ms\n",
                 scenario.isEmpty() ? "none saved" : qPrintable(scenario), push);
     std::printf("2 sign-in answer to the home page in place (slide ended, scenario page there): %.0f ms;"
@@ -798,14 +803,6 @@ bool startBackend(QProcess &backend, const QString &dataDir, QString *baseUrl)
     return false;
 }
 
-double medianOf(const QList<Sample> &list, double Sample::*field)
-{
-    QList<double> v;
-    for (const Sample &s : list)
-        v << s.*field;
-    return median(v);
-}
-
 // Start-up figures: the first frame showing the sign-in page, the first with it as the
 // stack's current item and the page's own start-up, against the two references.
 void printSignInFigures(const QList<Sample> &program, const QList<Sample> &stack, const QList<Sample> &bare,
@@ -840,7 +837,7 @@ int saveSignInShot(const QString &self, const QProcessEnvironment &env, const QS
         return 1;
     }
     std::printf("%s", child.readAllStandardOutput().constData());
-    std::printf("saved the window two frames after the sign-in page's first as %s\n", qPrintable(file));
+    std::printf("saved the window as grabbed when the second frame after the sign-in page's first was reported, as %s\n", qPrintable(file));
     return 0;
 }
 
@@ -937,7 +934,7 @@ int main(int argc, char **argv)
         Sample s;
         if (!runOnce(app.applicationFilePath(), QStringLiteral("program"), env, &s, shot))
             return finish(1);
-        std::printf("saved the settled frame (%.0f ms after the answer) as %s\n", s.settledMs, qPrintable(shot));
+        std::printf("saved the window as grabbed when the settled frame (%.0f ms after the answer) was reported, as %s\n", s.settledMs, qPrintable(shot));
         return finish(0);
     }
 
@@ -954,14 +951,8 @@ int main(int argc, char **argv)
             (mode == QLatin1String("program") ? program : mode == QLatin1String("stack") ? stack : bare) << s;
         }
     }
-    auto med = [](const QList<Sample> &list, double Sample::*field) {
-        QList<double> v;
-        for (const Sample &s : list)
-            v << s.*field;
-        return median(v);
-    };
-    const double settledRss = med(program, &Sample::settledRssMb);
-    const double sameRss = med(stack, &Sample::firstRssMb);
+    const double settledRss = medianOf(program, &Sample::settledRssMb);
+    const double sameRss = medianOf(stack, &Sample::firstRssMb);
 
     std::printf("platform: %s; %d runs of each, interleaved, medians\n", offscreen ? "offscreen" : "xcb", runs);
     printSignInFigures(program, stack, bare, offscreen);
