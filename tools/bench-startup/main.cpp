@@ -8,20 +8,23 @@
 //            the page has finished its own start-up (stored token and remembered fields in
 //            place), the sign-in call through the request layer, as the sign-in page makes it,
 //            storing the reply and navigating to "/home"; from the call's answer (its
-//            promise settling) to the first frame after the push began, and to the first frame
-//            in which the home page has settled in place (the stack's transition has ended and
-//            the scenario page exists); the longest interval between the frames of the
-//            transition; with the product picker, to the first frame that shows its cards;
-//            resident memory at the sign-in frame and at the settled frame;
+//            promise settling) to the first frame synced after the push began, and to the
+//            first frame synced with the home page in place (the stack no longer busy and the
+//            scenario view's page there); the slide as it ran (the stack turning busy to it
+//            turning idle); the longest interval between frames from the pause before the
+//            slide's first frame to the in-place frame; with the product picker, to the first
+//            frame synced with its cards; resident memory at the sign-in frame and in place.
+//            Each frame is judged by what the page state was just before its sync and timed
+//            when it is swapped;
 //   stack    a window of the same stack and nothing of the program: Quick Controls with the
 //            Material colours, one line of Chinese text in the CJK font, one OpacityMask;
 //   bare     one empty 1280x720 Qt Quick window.
 // Offscreen without DISPLAY, the xcb platform with DISPLAY=:N. Run it as the program runs, on
 // a session bus with a Secret Service (scripts/with-keyring.sh): the sign-in page reads the
 // credential store just after its first frame, the home page while it is created. --shot runs
-// one program child that grabs the window when the settled frame is reported (a new drawing
-// of the scene at that moment: what handlers of that frame's swap made, the picker's cards
-// say, is in it); --signin-shot FILE.png runs one with remembered credentials (记住密码 on)
+// one program child that grabs the window when the in-place frame is reported (a new drawing
+// of the scene at that moment: what came after that frame's sync, the picker's cards say, is
+// in it); --signin-shot FILE.png runs one with remembered credentials (记住密码 on)
 // and grabs the window when the second frame after the sign-in page's first is reported, with
 // each frame described as it was synced. --scenario KEY saves the home page's scenario ("weigh", "inventory", "pick",
 // "receiving") before the sign-in; by default none is saved.
@@ -116,17 +119,41 @@ QVariant evaluate(QObject *scope, const QString &expression)
     return v;
 }
 
-QString currentRoute(QObject *stack)
+// What each frame of a window showed, and when it was swapped: `read` runs on the GUI thread
+// just before each sync (afterAnimating: the frame's animation step and polish are done), its
+// answer is latched for that frame while the GUI thread waits in the sync
+// (afterSynchronizing), and `swapped` gets it with the frame's swap time, on the thread that
+// swapped it (the render thread with the threaded loop). A state read when the frame is
+// reported instead may already be a later one's.
+template <typename State>
+class FrameLatch
 {
-    auto *page = stack ? qvariant_cast<QObject *>(stack->property("currentItem")) : nullptr;
-    return page ? page->property("_route").toString() : QString();
-}
+public:
+    std::function<State()> read;
+    std::function<void(const State &, qint64)> swapped;
+
+    void hook(QQuickWindow *window, QObject *context)
+    {
+        QObject::connect(window, &QQuickWindow::afterAnimating, context, [this] {
+            if (read)
+                m_gui = read();
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, context, [this] {
+            m_frame = m_gui; // the GUI thread waits in this sync
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::frameSwapped, context, [this] {
+            const qint64 now = monotonicNs();
+            if (swapped)
+                swapped(m_frame, now);
+        }, Qt::DirectConnection);
+    }
+
+private:
+    State m_gui {}, m_frame {};
+};
 
 // Start-up part: which frames show the sign-in page. Hooked to the program's window before
-// it exists (the page is created, and frames can go out, before loadRoot returns): the page's
-// state is read on the GUI thread just before each sync (afterAnimating), latched for that
-// frame while the GUI thread waits in the sync (afterSynchronizing), and timed when that frame
-// is swapped (on the render thread with the threaded loop).
+// it exists (the page is created, and frames can go out, before loadRoot returns).
 class SignInFrames : public QObject
 {
 public:
@@ -156,42 +183,40 @@ protected:
         if (window && !m_window) {
             m_window = window;
             qApp->removeEventFilter(this);
-            hook();
+            m_latch.read = [this] { return snapshot(); };
+            m_latch.swapped = [this](const State &frame, qint64 now) { swapped(frame, now); };
+            m_latch.hook(m_window, this);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void hook()
+    struct State {
+        bool visible = false, current = false;
+        QByteArray description;
+    };
+
+    void swapped(const State &frame, qint64 now)
     {
-        QObject::connect(m_window, &QQuickWindow::afterAnimating, this, [this] { snapshot(); }, Qt::DirectConnection);
-        QObject::connect(m_window, &QQuickWindow::afterSynchronizing, this, [this] {
-            m_frameVisible = m_guiVisible.load();
-            m_frameCurrent = m_guiCurrent.load();
-            m_frameDescription = m_guiDescription; // the GUI thread waits in this sync
-        }, Qt::DirectConnection);
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, this, [this] {
-            const qint64 now = monotonicNs();
-            if (m_frameVisible && !m_visibleNs.load()) {
-                m_visibleKb = residentKb();
-                m_visibleNs = now;
-            }
-            if (m_frameCurrent && !m_currentNs.load()) {
-                m_currentKb = residentKb();
-                m_currentNs = now;
-                QMetaObject::invokeMethod(this, [this] {
-                    if (onRecorded)
-                        onRecorded();
-                }, Qt::QueuedConnection);
-            }
-            if (m_visibleNs.load()) {
-                const int n = ++framesSinceVisible;
-                QMetaObject::invokeMethod(this, [this, n, description = m_frameDescription, now] {
-                    if (onVisibleFrame)
-                        onVisibleFrame(n, description, now);
-                }, Qt::QueuedConnection);
-            }
-        }, Qt::DirectConnection);
+        if (frame.visible && !m_visibleNs.load()) {
+            m_visibleKb = residentKb();
+            m_visibleNs = now;
+        }
+        if (frame.current && !m_currentNs.load()) {
+            m_currentKb = residentKb();
+            m_currentNs = now;
+            QMetaObject::invokeMethod(this, [this] {
+                if (onRecorded)
+                    onRecorded();
+            }, Qt::QueuedConnection);
+        }
+        if (m_visibleNs.load()) {
+            const int n = ++framesSinceVisible;
+            QMetaObject::invokeMethod(this, [this, n, description = frame.description, now] {
+                if (onVisibleFrame)
+                    onVisibleFrame(n, description, now);
+            }, Qt::QueuedConnection);
+        }
     }
 
     static double effectiveOpacity(const QQuickItem *item)
@@ -203,31 +228,29 @@ private:
     }
 
     // GUI thread, just before the frame's sync: what that frame will show.
-    void snapshot()
+    State snapshot()
     {
+        State state;
         if (m_visibleNs.load() && m_currentNs.load() && !describe)
-            return;
+            return state;
         if (!m_page)
             m_page = qobject_cast<QQuickItem *>(BenchSupport::findNamed(m_window->contentItem(), QStringLiteral("loginPage")));
         if (!m_stack)
             m_stack = BenchSupport::findNamed(m_window->contentItem(), QStringLiteral("stack"));
-        bool shown = false;
         if (m_page && m_page->window() == m_window && m_page->isVisible() && effectiveOpacity(m_page) > 0) {
             const QRectF area = m_page->mapRectToScene(QRectF(0, 0, m_page->width(), m_page->height()));
-            shown = area.intersects(QRectF(QPointF(0, 0), QSizeF(m_window->size())));
+            state.visible = area.intersects(QRectF(QPointF(0, 0), QSizeF(m_window->size())));
         }
-        m_guiVisible = shown;
-        m_guiCurrent = shown && m_stack && qvariant_cast<QObject *>(m_stack->property("currentItem")) == m_page;
+        state.current = state.visible && m_stack && qvariant_cast<QObject *>(m_stack->property("currentItem")) == m_page;
         if (describe)
-            m_guiDescription = describe();
+            state.description = describe();
+        return state;
     }
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_page;
     QPointer<QObject> m_stack;
-    std::atomic<bool> m_guiVisible { false }, m_guiCurrent { false };
-    bool m_frameVisible = false, m_frameCurrent = false; // the frame being drawn
-    QByteArray m_guiDescription, m_frameDescription;
+    FrameLatch<State> m_latch;
     std::atomic<qint64> m_visibleNs { 0 }, m_visibleKb { 0 }, m_currentNs { 0 }, m_currentKb { 0 };
 };
 
@@ -258,13 +281,34 @@ void reportSignInFrames(const SignInFrames &frames)
     say("ready " + QByteArray::number(monotonicNs()));
 }
 
-// From the sign-in answer to the home page in place, frame by frame: the first frame after the
-// push began, every frame of the push transition (the longest interval between two of them),
-// the first frame in which the transition has ended and the scenario page is there, and, when
-// the page holds the product picker, the first frame that shows its cards.
-class HomeWatch
+// A QML object's signal (a property's change signal, say) reaching a C++ function.
+class Relay : public QObject
+{
+    Q_OBJECT
+public:
+    std::function<void()> fired;
+public slots:
+    void fire()
+    {
+        if (fired)
+            fired();
+    }
+};
+
+// From the sign-in answer to the home page in place, frame by frame, each frame judged by what
+// it was synced with and timed at its swap: the first frame synced with the home page as the
+// stack's current item (the slide's first), the frames of the slide, and the first synced once
+// the stack is no longer busy with the scenario view's page there (in place). The longest
+// interval counts the pause before the slide's first frame (from the frame before it, or from
+// the answer when none came after it) and the in-place frame's own. Beside it the slide as it
+// ran, from the stack turning busy to it turning idle (the threaded loop steps animations by a
+// vsync that Xvfb does not keep: there the 400 ms slide is over far sooner), and, when the page
+// holds the product picker, the first frame synced with its cards.
+class HomeWatch : public QObject
 {
 public:
+    std::function<void()> onDone;
+
     HomeWatch(QQuickWindow *window, QObject *stack, const QString &shot)
         : m_window(window), m_stack(stack), m_shot(shot)
     {
@@ -272,92 +316,108 @@ public:
         const QString key = qEnvironmentVariable("KELMOR_BENCH_SCENARIO");
         if (!key.isEmpty())
             evaluate(stack, QStringLiteral("SettingsStore.setValue(Def.homeScenarioKey, '%1')").arg(key));
-        // The frame after the transition's last step may need asking for.
+        // The frame after the slide's last step may need asking for.
         QObject::connect(stack, SIGNAL(busyChanged()), window, SLOT(requestUpdate()));
-        // A frame's time is taken as it ends: handlers of its swap (the picker making its
-        // cards, say) may run before this watch hears of the swap.
-        QObject::connect(window, &QQuickWindow::afterFrameEnd, window, [this] {
-            m_frameEndNs.store(monotonicNs());
-        }, Qt::DirectConnection);
-        // What a frame shows is settled when its animations have run, before it is drawn:
-        // cards made after that (in a handler of the swap, say) are not in it.
-        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] {
-            // (Not during the slide: its frames are not to carry the search.)
-            if ((m_state == InPlace || m_state == Cards) && !m_stack->property("busy").toBool())
-                m_cardsInFrame = cardCount() > 0;
-        });
+        QObject::connect(stack, SIGNAL(busyChanged()), &m_busy, SLOT(fire()));
+        m_busy.fired = [this] {
+            if (!m_answerNs)
+                return;
+            if (m_stack->property("busy").toBool())
+                m_busyNs = monotonicNs();
+            else
+                m_idleNs = monotonicNs();
+        };
+        m_latch.read = [this] { return read(); };
+        m_latch.swapped = [this](const State &state, qint64 swapped) {
+            QMetaObject::invokeMethod(this, [this, state, swapped] { frame(state, swapped); }, Qt::QueuedConnection);
+        };
+        m_latch.hook(window, this);
     }
 
-    void answered()
-    {
-        m_answerNs = monotonicNs();
-        m_frameEndNs.store(0);
-    }
-
-    // One swapped frame after the answer; true once everything is reported.
-    bool frame(qint64 swapped)
-    {
-        const qint64 ended = m_frameEndNs.exchange(0);
-        const qint64 now = ended > 0 && ended <= swapped ? ended : swapped;
-        switch (m_state) {
-        case Push:
-            if (currentRoute(m_stack) != QLatin1String("/home"))
-                return false;
-            say("answer " + QByteArray::number(m_answerNs));
-            say("pushframe " + QByteArray::number(now));
-            m_state = InPlace;
-            m_lastFrameNs = now;
-            return inPlace(now) && m_state == Done;
-        case InPlace:
-            m_longestNs = std::max(m_longestNs, now - m_lastFrameNs);
-            m_lastFrameNs = now;
-            return inPlace(now) && m_state == Done;
-        case Cards:
-            if (m_cardsInFrame || now - m_inPlaceNs > 5000000000LL) {
-                say("cards " + QByteArray::number(m_cardsInFrame ? now : 0));
-                m_state = Done;
-                return true;
-            }
-            return false;
-        case Done:
-            return true;
-        }
-        return false;
-    }
+    void answered() { m_answerNs = monotonicNs(); }
 
 private:
-    enum { Push, InPlace, Cards, Done } m_state = Push;
+    struct State {
+        bool home = false;     // the home page is the stack's current item
+        bool busy = false;     // the stack's transition runs
+        bool scenario = false; // the scenario view has its page
+        bool picker = false;   // that page holds the product picker
+        bool cards = false;    // and the picker has cards (read only once the stack is idle)
+    };
+
+    enum { Push, Slide, Cards, Done } m_state = Push;
     QQuickWindow *m_window;
     QObject *m_stack;
     QString m_shot;
-    qint64 m_answerNs = 0, m_lastFrameNs = 0, m_longestNs = 0, m_inPlaceNs = 0;
-    bool m_cardsInFrame = false;
-    std::atomic<qint64> m_frameEndNs { 0 };
+    Relay m_busy;
+    FrameLatch<State> m_latch;
+    QPointer<QObject> m_view, m_cards;
+    qint64 m_answerNs = 0, m_lastFrameNs = 0, m_longestNs = 0, m_busyNs = 0, m_idleNs = 0;
 
-    QObject *home() const { return qvariant_cast<QObject *>(m_stack->property("currentItem")); }
-
-    QObject *scenarioPage() const
+    // GUI thread, just before a frame's sync.
+    State read()
     {
-        QObject *view = home() ? home()->findChild<QObject *>(QStringLiteral("scenarioView")) : nullptr;
-        return view ? qvariant_cast<QObject *>(view->property("item")) : nullptr;
+        State state;
+        if (!m_answerNs)
+            return state;
+        auto *home = qvariant_cast<QObject *>(m_stack->property("currentItem"));
+        state.home = home && home->property("_route").toString() == QLatin1String("/home");
+        if (!state.home)
+            return state;
+        state.busy = m_stack->property("busy").toBool();
+        if (!m_view)
+            m_view = home->findChild<QObject *>(QStringLiteral("scenarioView"));
+        QObject *page = m_view ? qvariant_cast<QObject *>(m_view->property("item")) : nullptr;
+        state.scenario = page != nullptr;
+        // (Not during the slide: its frames are not to carry the search.)
+        if (page && !state.busy) {
+            if (!m_cards)
+                m_cards = page->findChild<QObject *>(QStringLiteral("productCards"));
+            state.picker = m_cards != nullptr;
+            state.cards = m_cards && m_cards->property("count").toInt() > 0;
+        }
+        return state;
     }
 
-    int cardCount() const
+    // GUI thread, each swapped frame in turn.
+    void frame(const State &state, qint64 swapped)
     {
-        QObject *page = scenarioPage();
-        QObject *cards = page ? page->findChild<QObject *>(QStringLiteral("productCards")) : nullptr;
-        return cards ? cards->property("count").toInt() : 0;
+        switch (m_state) {
+        case Push:
+            if (!state.home) {
+                m_lastFrameNs = swapped;
+                return;
+            }
+            say("answer " + QByteArray::number(m_answerNs));
+            say("pushframe " + QByteArray::number(swapped));
+            m_longestNs = swapped - std::max(m_lastFrameNs, m_answerNs);
+            m_lastFrameNs = swapped;
+            m_state = Slide;
+            inPlace(state, swapped);
+            return;
+        case Slide:
+            m_longestNs = std::max(m_longestNs, swapped - m_lastFrameNs);
+            m_lastFrameNs = swapped;
+            inPlace(state, swapped);
+            return;
+        case Cards:
+            if (state.cards)
+                cards(swapped);
+            return;
+        case Done:
+            return;
+        }
     }
 
-    // In place: the transition has ended and the scenario page exists. Reports it, then waits
-    // for the picker's cards when the page has a picker.
-    bool inPlace(qint64 now)
+    // Reports the frame when it is in place, then waits for the picker's cards when the page
+    // has a picker.
+    void inPlace(const State &state, qint64 swapped)
     {
-        if (m_stack->property("busy").toBool() || !scenarioPage())
-            return false;
-        m_inPlaceNs = now;
-        say("settled " + QByteArray::number(now) + ' ' + QByteArray::number(residentKb()));
+        if (state.busy || !state.scenario)
+            return;
+        say("settled " + QByteArray::number(swapped) + ' ' + QByteArray::number(residentKb()));
         say("slidelongest " + QByteArray::number(m_longestNs));
+        say("slide " + QByteArray::number(std::max<qint64>(0, m_idleNs - m_busyNs)));
         say("transition " + evaluate(m_stack, QStringLiteral(
                 "(function longest(a) { var m = 0; if (!a) return 0;"
                 "  if (a.duration !== undefined && a.duration > 0) m = a.duration;"
@@ -366,19 +426,31 @@ private:
                 "  return m })(stack.pushEnter)")).toString().toUtf8());
         if (!m_shot.isEmpty())
             m_window->grabWindow().save(m_shot);
-        QObject *page = scenarioPage();
-        if (page->findChild<QObject *>(QStringLiteral("productCards"))) {
+        if (state.cards) {
+            cards(swapped);
+        } else if (state.picker) {
             m_state = Cards;
-            // A frame to look at when no card ever comes.
-            QTimer::singleShot(5100, m_window, [w = m_window] { w->requestUpdate(); });
-            if (m_cardsInFrame) {
-                say("cards " + QByteArray::number(now));
-                m_state = Done;
-            }
+            // No card after 5 s: reported as none.
+            QTimer::singleShot(5000, this, [this] {
+                if (m_state == Cards)
+                    cards(0);
+            });
         } else {
-            m_state = Done;
+            finish();
         }
-        return true;
+    }
+
+    void cards(qint64 swapped)
+    {
+        say("cards " + QByteArray::number(swapped));
+        finish();
+    }
+
+    void finish()
+    {
+        m_state = Done;
+        if (onDone)
+            onDone();
     }
 };
 
@@ -402,7 +474,6 @@ int runProgram(QGuiApplication &app, const QString &shot)
     if (!stack)
         return 2;
 
-    enum { SignIn, Answer, Home, Done } state = SignIn;
     HomeWatch home(window, stack, shot);
     // The sign-in page's own steps after a successful sign-in: store the reply (the token in
     // the credential store), hand the token to the request layer, navigate.
@@ -419,15 +490,13 @@ int runProgram(QGuiApplication &app, const QString &shot)
         "  Router.navigate('/home');"
         "}, function (e) { benchProbe.failed(JSON.stringify(e)) })")
                                  .arg(QLatin1String(kPhone), QLatin1String(kPassword));
-    probe.onAnswer = [&] {
-        home.answered();
-        state = Home;
-    };
+    probe.onAnswer = [&] { home.answered(); };
     // The sign-in starts once the page is drawn, current and done with its own start-up.
+    bool signInStarted = false;
     frames.onRecorded = [&] {
-        if (state != SignIn)
+        if (signInStarted)
             return;
-        state = Answer;
+        signInStarted = true;
         whenSignInPageReady(frames.page(), probe, [&] {
             reportSignInFrames(frames);
             QTimer::singleShot(0, window, [&] { evaluate(stack, signIn); });
@@ -435,23 +504,7 @@ int runProgram(QGuiApplication &app, const QString &shot)
     };
     if (frames.visible().ns && frames.current().ns)
         frames.onRecorded();
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        const qint64 now = monotonicNs();
-        switch (state) {
-        case SignIn:
-            return;
-        case Answer:
-            return;
-        case Home:
-            if (!home.frame(now))
-                return;
-            state = Done;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            return;
-        case Done:
-            return;
-        }
-    });
+    home.onDone = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
     return app.exec();
 }
@@ -681,8 +734,9 @@ struct Sample {
     double pushMs = 0;      // answer to the first frame after the push began
     double settledMs = 0;   // answer to the first frame with the home page in place
     double settledRssMb = 0;
-    double transitionMs = 0;
-    double slideLongestMs = 0;  // longest interval between frames of the push transition
+    double transitionMs = 0;    // the push transition's duration as set
+    double slideMs = 0;         // the slide as it ran: the stack turning busy to it turning idle
+    double slideLongestMs = 0;  // longest interval from the frame before the slide's first to the in-place frame
     double cardsMs = -1;        // answer to the first frame with the picker's cards (-1: none)
 };
 
@@ -698,6 +752,8 @@ bool readHomeLine(const QList<QByteArray> &f, qint64 *answer, Sample *out)
         out->settledRssMb = double(f[2].toLongLong()) / 1024.0;
     } else if (f.size() == 2 && f[0] == "transition") {
         out->transitionMs = f[1].toDouble();
+    } else if (f.size() == 2 && f[0] == "slide") {
+        out->slideMs = double(f[1].toLongLong()) / 1e6;
     } else if (f.size() == 2 && f[0] == "slidelongest") {
         out->slideLongestMs = double(f[1].toLongLong()) / 1e6;
     } else if (f.size() == 2 && f[0] == "cards") {
@@ -754,18 +810,25 @@ double medianOf(const QList<Sample> &list, double Sample::*field)
 }
 
 // Medians of the sign-in answer to the home page in place, and its targets: in place within
-// the slide plus 150 ms offscreen; no interval between the slide's frames over 50 ms on xcb.
+// the slide plus 150 ms offscreen, each run against the slide as it ran in that run; no
+// interval from the pause before the slide to the in-place frame over 50 ms on xcb.
 void printHome(const QList<Sample> &program, bool offscreen, const QString &scenario)
 {
     const double push = medianOf(program, &Sample::pushMs), settled = medianOf(program, &Sample::settledMs);
-    const double transition = medianOf(program, &Sample::transitionMs);
+    const double slide = medianOf(program, &Sample::slideMs), transition = medianOf(program, &Sample::transitionMs);
     const double longest = medianOf(program, &Sample::slideLongestMs);
+    QList<double> beyond, ratio;
+    for (const Sample &s : program) {
+        beyond << s.settledMs - s.slideMs;
+        ratio << (s.slideMs > 0 ? s.settledMs / s.slideMs : 0);
+    }
     std::printf("2 (saved scenario: %s) sign-in answer to the first frame after the push began: %.0f ms\n",
                 scenario.isEmpty() ? "none saved" : qPrintable(scenario), push);
-    std::printf("2 sign-in answer to the home page in place (slide ended, scenario page there): %.0f ms;"
-                " slide %.0f ms (in place - slide = %.0f ms, ratio %.2f)\n",
-                settled, transition, settled - transition, settled / transition);
-    std::printf("2 longest interval between frames during the slide: %.1f ms\n", longest);
+    std::printf("2 sign-in answer to the home page in place (first frame synced with the stack idle and the scenario page there): %.0f ms;"
+                " slide %.0f ms as it ran, the stack busy to idle (set to %.0f ms);"
+                " in place - slide = %.0f ms, ratio %.2f (medians of each run's)\n",
+                settled, slide, transition, median(beyond), median(ratio));
+    std::printf("2 longest interval between frames, from the pause before the slide's first frame to the in-place frame: %.1f ms\n", longest);
     QList<double> cards;
     for (const Sample &s : program) {
         if (s.cardsMs >= 0)
@@ -775,10 +838,9 @@ void printHome(const QList<Sample> &program, bool offscreen, const QString &scen
         std::printf("2 sign-in answer to the first frame with the picker's cards: %.0f ms (%lld of %lld runs)\n",
                     median(cards), qint64(cards.size()), qint64(program.size()));
     if (offscreen)
-        std::printf("targets 2: in place <= slide + 150 ms (%.0f ms): %s\n", transition + 150,
-                    settled <= transition + 150 ? "met" : "missed");
+        std::printf("targets 2: in place - slide <= 150 ms: %s\n", median(beyond) <= 150 ? "met" : "missed");
     else
-        std::printf("targets 2: longest interval during the slide <= 50 ms: %s\n", longest <= 50 ? "met" : "missed");
+        std::printf("targets 2: longest interval up to in place <= 50 ms: %s\n", longest <= 50 ? "met" : "missed");
 }
 
 // The backend stand-in beside this program, on a free port with data of its own.
@@ -934,7 +996,7 @@ int main(int argc, char **argv)
         Sample s;
         if (!runOnce(app.applicationFilePath(), QStringLiteral("program"), env, &s, shot))
             return finish(1);
-        std::printf("saved the window as grabbed when the settled frame (%.0f ms after the answer) was reported, as %s\n", s.settledMs, qPrintable(shot));
+        std::printf("saved the window as grabbed when the in-place frame (%.0f ms after the answer) was reported, as %s\n", s.settledMs, qPrintable(shot));
         return finish(0);
     }
 
