@@ -2,6 +2,7 @@
 # panel, and the list and goods-table pieces it shares with the picking page.
 list(APPEND KELMOR_CPP_SOURCES
     src/native/PhotoCaptureSupport.h src/native/PhotoCaptureSupport.cpp
+    src/native/CameraSession.h src/native/CameraSession.cpp
 )
 list(APPEND KELMOR_QML_FILES
     src/qml/views/components/TaskCard.qml

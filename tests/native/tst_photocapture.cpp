@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QMediaDevices>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QRandomGenerator>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -14,9 +16,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CameraSession.h"
+#include "TestSupport.h"
+#include "Watchdog.h"
+
 #include <sys/stat.h>
 
 #include <memory>
+
+// Skips the test outside the camera stress run.
+#define SKIP_UNLESS_STRESS_RUN()                                            \
+    do {                                                                    \
+        if (!withCamera() || !stressRun())                                  \
+            QSKIP("runs in the camera stress run");                        \
+    } while (false)
 
 // Skips the test where there is no camera, else waits until the panel's camera runs.
 #define WAIT_FOR_CAMERA()                                                   \
@@ -27,7 +40,8 @@
     } while (false)
 
 // The photo capture panel against a camera: ctest runs this once with the project's test
-// camera (KELMOR_TEST_CAMERA=1, GST_PLUGIN_PATH at its plugin) and once with no camera at all.
+// camera (KELMOR_TEST_CAMERA=1, GST_PLUGIN_PATH at its plugin), once with no camera at all, and
+// its long runs with the camera once more (KELMOR_CAMERA_STRESS=1).
 class TestPhotoCapture : public QObject
 {
     Q_OBJECT
@@ -37,6 +51,8 @@ class TestPhotoCapture : public QObject
     QObject *m_panel = nullptr;
 
     static bool withCamera() { return qEnvironmentVariable("KELMOR_TEST_CAMERA") == QLatin1String("1"); }
+    // The long runs against the camera have a ctest entry of their own.
+    static bool stressRun() { return qEnvironmentVariable("KELMOR_CAMERA_STRESS") == QLatin1String("1"); }
 
     static QString captureFolder()
     {
@@ -64,6 +80,25 @@ class TestPhotoCapture : public QObject
     QStringList photosOnDisk() const
     {
         return QDir(captureFolder()).entryList({ QStringLiteral("*") }, QDir::Files | QDir::System | QDir::Hidden);
+    }
+
+    // Processes events for the time given, telling the watchdog that the GUI thread moves.
+    static void spin(Watchdog &dog, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            dog.kick();
+        } while (clock.elapsed() < ms);
+    }
+
+    // A seed from the environment repeats a run; otherwise each run draws its own.
+    static quint32 stressSeed()
+    {
+        bool ok = false;
+        const quint32 seed = qEnvironmentVariable("KELMOR_STRESS_SEED").toUInt(&ok);
+        return ok ? seed : QRandomGenerator::global()->generate();
     }
 
 private slots:
@@ -169,8 +204,7 @@ private slots:
     }
 
     // The temporary folder as the platform names it is a file URL, with escapes for these
-    // characters. One panel for all the names: every capture session that goes is a chance
-    // for Qt 6.4's pipeline to hang.
+    // characters.
     void captureIntoFoldersWithUnusualCharacters()
     {
         WAIT_FOR_CAMERA();
@@ -256,6 +290,132 @@ private slots:
         QVERIFY(!showsPhoto());
         QTRY_VERIFY_WITH_TIMEOUT(showsPhoto(), 10000);
         QVERIFY(QFileInfo::exists(photoPath()));
+    }
+
+    // The panel, and the receiving page around it, go at any moment: while the camera is looked
+    // for, while it starts and while it runs. Qt's camera pipeline can hang for good when a
+    // session goes at a bad moment, and hold the GUI thread for up to a second when it goes
+    // while a frame waits for the GUI; the watchdog ends the run on a hang, and no single
+    // teardown may hold the GUI thread for long.
+    void goesAtAnyMoment_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("fromCameraStart"); // the delay counts from the camera's start
+        QTest::addColumn<int>("maxDelayMs");
+        QTest::addColumn<int>("cycles");
+        QTest::newRow("panel, any time after it is made") << QStringLiteral("PhotoCapture") << false << 450 << 40;
+        QTest::newRow("panel, as its camera starts") << QStringLiteral("PhotoCapture") << true << 60 << 250;
+        QTest::newRow("receiving page, as its camera starts") << QStringLiteral("Receiving") << true << 60 << 60;
+    }
+
+    void goesAtAnyMoment()
+    {
+        SKIP_UNLESS_STRESS_RUN();
+        QFETCH(QString, type);
+        QFETCH(bool, fromCameraStart);
+        QFETCH(int, maxDelayMs);
+        QFETCH(int, cycles);
+        delete m_panel; // only the panels made here
+        m_panel = nullptr;
+
+        QQmlComponent component(m_engine.get());
+        component.setData(QStringLiteral("import QtQuick\nimport Kelmor\n"
+                                         "Loader { anchors.fill: parent; active: false; sourceComponent: %1 { } }\n")
+                                  .arg(type).toUtf8(), QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *loader = qobject_cast<QQuickItem *>(made.get());
+        loader->setParentItem(m_window->contentItem());
+
+        const quint32 seed = stressSeed();
+        QRandomGenerator random(seed);
+        Watchdog dog(30000);
+        qint64 longest = 0;
+        int longestAt = -1;
+        for (int i = 0; i < cycles; ++i) {
+            dog.setStep(QStringLiteral("%1, cycle %2 of %3 (seed %4): made").arg(type).arg(i).arg(cycles).arg(seed).toUtf8());
+            loader->setProperty("active", true);
+            if (fromCameraStart) {
+                QObject *item = qvariant_cast<QObject *>(loader->property("item"));
+                QVERIFY(item);
+                QObject *panel = type == QLatin1String("Receiving") ? item->findChild<QObject *>(QStringLiteral("photoCapture")) : item;
+                QVERIFY(panel);
+                QElapsedTimer started;
+                started.start();
+                while (!panel->property("_cameraRunning").toBool()) {
+                    QVERIFY2(started.elapsed() < 15000, "the camera did not start");
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    dog.kick();
+                }
+            }
+            const int delay = int(random.bounded(maxDelayMs + 1));
+            spin(dog, delay);
+            dog.setStep(QStringLiteral("%1, cycle %2 of %3 (seed %4): going %5 ms after %6").arg(type).arg(i).arg(cycles)
+                                .arg(seed).arg(delay).arg(fromCameraStart ? "the camera's start" : "it was made").toUtf8());
+            QElapsedTimer teardown;
+            teardown.start();
+            loader->setProperty("active", false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (teardown.elapsed() > longest) {
+                longest = teardown.elapsed();
+                longestAt = i;
+            }
+            spin(dog, 2);
+        }
+        dog.setStep("the sessions dropped while starting are torn down");
+        QVERIFY(CameraSession::waitForDroppedSessions(10000));
+        QCOMPARE(CameraSession::sessionsAlive(), 0);
+        qInfo().noquote() << QStringLiteral("%1 teardowns, the longest %2 ms (cycle %3), seed %4")
+                                     .arg(cycles).arg(longest).arg(longestAt).arg(seed);
+        QVERIFY2(longest < 250, qPrintable(QStringLiteral("a teardown held the GUI thread %1 ms").arg(longest)));
+    }
+
+    // Captures one after the other, each shown before the next: none may hold the GUI thread.
+    void capturesInARow()
+    {
+        SKIP_UNLESS_STRESS_RUN();
+        WAIT_FOR_CAMERA();
+        Watchdog dog(30000);
+        QSet<QString> paths;
+        for (int i = 0; i < 12; ++i) {
+            dog.setStep(QStringLiteral("capture %1").arg(i).toUtf8());
+            click("captureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(showsPhoto() || !statusText().isEmpty(), 10000);
+            QCOMPARE(statusText(), QString());
+            QVERIFY(QFileInfo(photoPath()).isFile());
+            paths.insert(photoPath());
+            QTRY_COMPARE(item("capturedPhoto")->property("status").toInt(), 1); // Image.Ready
+            click("clearButton");
+            QVERIFY(!showsPhoto());
+            QTest::qWait(2); // a later millisecond, a new name
+        }
+        QCOMPARE(paths.size(), 12);
+        QCOMPARE(photosOnDisk().size(), 12);
+    }
+
+    // A program that quits with the panel up ends, whatever its camera is doing then.
+    void quitsWithThePanelUp_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("fromCameraStart");
+        for (const int delay : { 0, 3, 8, 15, 30, 60 })
+            QTest::addRow("%d ms after the camera's start", delay) << delay << true;
+        QTest::newRow("before the camera is looked for") << 0 << false;
+        QTest::newRow("while it runs") << 1500 << true;
+    }
+
+    void quitsWithThePanelUp()
+    {
+        SKIP_UNLESS_STRESS_RUN();
+        QFETCH(int, delayMs);
+        QFETCH(bool, fromCameraStart);
+        QByteArray out;
+        QByteArray err;
+        const int code = TestSupport::runProgram(TestSupport::buildDir() + QStringLiteral("/kelmor_photocapture_quit_probe"),
+                                                 { QString::number(delayMs), fromCameraStart ? QStringLiteral("start") : QStringLiteral("made") },
+                                                 QString(), 30000, &out, &err);
+        QVERIFY2(code == 0, err.constData());
+        QCOMPARE(out.trimmed(), QByteArray("quit"));
     }
 
     void plantedLinkIsRefused()

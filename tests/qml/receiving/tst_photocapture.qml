@@ -28,9 +28,7 @@ TestCase {
     }
 
     property bool cameraPresent: false
-    // The first panel of the run. With a camera it stays until the end: Qt 6.4 can hang for
-    // good when a capture session goes while its pipeline is busy, so the camera run makes
-    // and removes as few sessions as it can.
+    // The first panel of the run; with a camera it stays until the end.
     property Item firstPanel: null
 
     function initTestCase() {
@@ -77,7 +75,7 @@ TestCase {
         tryVerify(() => panel._sessionWanted)
         wait(300)
         verify(!panel._hasCamera)
-        compare(panel._session, null)
+        verify(!panel._sessionUp)
         verify(!panel._cameraRunning)
         verify(part(panel, "cameraNotice").visible)
         compare(part(panel, "cameraNotice").text, "未启用摄像头")
@@ -100,7 +98,9 @@ TestCase {
         const panel = firstPanel
         tryVerify(() => panel._cameraRunning, 15000)
         verify(panel._hasCamera)
-        verify(panel._session !== null)
+        verify(panel._sessionUp)
+        // The camera's frames reach the picture on screen.
+        tryVerify(() => part(panel, "livePicture").sourceRect.width > 0, 5000)
         verify(part(panel, "captureButton").enabled)
         verify(!part(panel, "clearButton").enabled)
         verify(!part(panel, "cameraNotice").visible)

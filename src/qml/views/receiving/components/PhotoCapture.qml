@@ -22,7 +22,7 @@ Rectangle {
 
     // Drive letters ("C:/...") take a third slash in file URLs.
     property bool _windowsPaths: Tools.isWin()
-    readonly property bool _cameraRunning: _session !== null && _session.camera.active
+    readonly property bool _cameraRunning: cameraSession.running
 
     function toLocalPath(path) {
         if (path === undefined || path === null)
@@ -71,8 +71,7 @@ Rectangle {
         }
         const filePath = folder + "/kelmor_capture_" + Date.now() + ".jpg"
         cameraStatusText = ""
-        if (_session)
-            _session.imageCapture.captureToFile(filePath)
+        cameraSession.captureToFile(filePath)
     }
 
     // Any saved capture is shown, whichever request it answers.
@@ -102,12 +101,10 @@ Rectangle {
         id: captureSupport
     }
 
-    // The live picture and the camera session come after the page's first frame: setting up the
-    // video sink and the camera pipeline takes longer than the rest of the page, and Qt 6.4
-    // loses the picture when the sink is replaced under a running camera, which happens when
-    // the window's renderer reaches a sink made before it.
+    // The live picture and the camera session come after the page's first frame: reading the
+    // devices and setting up the camera pipeline take longer than the rest of the page.
     property bool _sessionWanted: false
-    readonly property var _session: sessionLoader.item
+    readonly property bool _sessionUp: cameraSession.live
     // Without a camera device Qt runs a test picture in its place: then nothing is started.
     // Kept by hand, not bound: the first read of the device list finds the devices and
     // signals the change from inside that read, which a binding takes for a loop.
@@ -139,26 +136,21 @@ Rectangle {
         }
     }
 
-    Loader {
-        id: sessionLoader
-        active: root._hasCamera && livePicture.item !== null
-        sourceComponent: CaptureSession {
-            camera: Camera {
-                objectName: "camera"
-                active: root.cameraPermissionGranted
-                onActiveChanged: {
-                    if (active)
-                        root.cameraStatusText = ""
-                }
-                onErrorOccurred: (error, errorString) => root.cameraStatusText = errorString
-            }
-            imageCapture: ImageCapture {
-                objectName: "imageCapture"
-                onImageSaved: (requestId, fileName) => root._photoSaved(fileName)
-                onErrorOccurred: (requestId, error, errorString) => root.cameraStatusText = errorString
-            }
-            videoOutput: livePicture.item
+    // The camera session outlives the panel as long as Qt needs to stop its camera safely:
+    // the panel can go at any moment, while the camera starts or runs.
+    CameraSession {
+        id: cameraSession
+        objectName: "cameraSession"
+        wanted: root._hasCamera && livePicture.item !== null
+        cameraActive: root.cameraPermissionGranted
+        videoSink: livePicture.item !== null ? livePicture.item.videoSink : null
+        onRunningChanged: {
+            if (running)
+                root.cameraStatusText = ""
         }
+        onCameraErrorOccurred: (error, errorString) => root.cameraStatusText = errorString
+        onImageSaved: (requestId, fileName) => root._photoSaved(fileName)
+        onImageErrorOccurred: (requestId, error, errorString) => root.cameraStatusText = errorString
     }
 
     Connections {
