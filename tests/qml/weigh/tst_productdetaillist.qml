@@ -128,6 +128,58 @@ TestCase {
         compare(line(3).itemId, 4)
     }
 
+    // A unit price whose two-decimal text would come out as "1e+21" or "Infinity" makes no
+    // line: the cell would show that word and the total read 0.00 after 称重. A text that
+    // the engine reads as such a number counts with it; one that is no number at all still
+    // counts as 0.
+    function test_unitPriceWithoutTwoDecimalText_data() {
+        return [
+            { tag: "10^21", price: 1e21, refused: true },
+            { tag: "1e300", price: 1e300, refused: true },
+            { tag: "Infinity", price: Infinity, refused: true },
+            { tag: "-Infinity", price: -Infinity, refused: true },
+            { tag: "-10^21", price: -1e21, refused: true },
+            { tag: "text 1e21", price: "1e21", refused: true },
+            { tag: "text Infinity", price: "Infinity", refused: true },
+            { tag: "12.5", price: 12.5, shown: "12.50", total: "25.00" },
+            { tag: "10^20 still fits", price: 1e20, shown: "100000000000000000000.00", total: "200000000000000000000.00" },
+            { tag: "text abc counts as 0", price: "abc", shown: "0.00", total: "0.00" },
+            { tag: "empty text counts as 0", price: "", shown: "0.00", total: "0.00" },
+            { tag: "NaN counts as 0", price: NaN, shown: "0.00", total: "0.00" }
+        ]
+    }
+
+    function test_unitPriceWithoutTwoDecimalText(data) {
+        panel.weightValue = 2
+        if (data.refused) {
+            ignoreWarning("[Kelmor] 单价无法写成两位小数，商品未加入: 苹果 #7")
+            list.addProduct(7, "苹果", "", "公斤", data.price)
+            compare(list.productModel.count, 0)
+            compare(list.selectedId, -1)
+            compare(list.selectedIndex, -1)
+            settle()
+            verify(!list._selectedOverlayVisible)
+            // A line the product already has is selected whatever the price passed now.
+            list.addProduct(7, "苹果", "", "公斤", 3)
+            list.selectedId = -1
+            list.addProduct("7", "苹果", "", "公斤", data.price)
+            compare(list.productModel.count, 1)
+            compare(list.selectedId, 1)
+            compare(line(0).price, "3.00")
+            return
+        }
+        list.addProduct(7, "苹果", "", "公斤", data.price)
+        compare(list.productModel.count, 1)
+        compare(list.selectedId, 1)
+        list.weighSelected(list.selectedId)
+        settle()
+        compare(line(0).weight, "2.00")
+        compare(line(0).price, data.shown)
+        compare(line(0).total, data.total)
+        compare(findChild(row(0), "priceText").text, data.shown)
+        compare(findChild(row(0), "totalText").text, data.total)
+    }
+
     // One line per product: ids are compared by their text, a missing id included.
     function test_sameProduct_data() {
         return [
