@@ -554,11 +554,13 @@ TestCase {
         return log.lines().filter(function (l) { return l.indexOf("debug: Print") === 0 })
     }
 
-    // A printed line holds every field of the selected line's record.
+    // A printed line holds the selected line's record: each field under its own name.
     function verifyPrinted(text, fields) {
-        verify(text.indexOf("debug: Print item: ") === 0, text)
+        const head = "debug: Print item: "
+        verify(text.indexOf(head) === 0, text)
+        const record = JSON.parse(text.slice(head.length))
         for (let k in fields)
-            verify(text.indexOf(fields[k]) > 0, k + " " + fields[k] + " in " + text)
+            compare(record[k], fields[k], k + " in " + text)
     }
 
     // Printing only writes to the console: lines and selection stay as they are.
@@ -566,13 +568,14 @@ TestCase {
         list.printSelected()
         compare(printLines().length, 1)
         compare(printLines()[0], "debug: Print: no selection")
-        list.addProduct(1, "苹果", "1", "kg", 2)
+        // Weight, price and total all differ, so a field printed in another's place shows.
+        list.addProduct(1, "苹果", "1.5", "kg", 3.2)
         list.printSelected()
         compare(printLines().length, 2)
-        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.00", price: "2.00", total: "2.00", unit: "kg" })
+        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.50", price: "3.20", total: "4.80", unit: "kg" })
         compare(list.productModel.count, 1)
         compare(list.selectedId, 1)
-        compare(line(0).weight, "1.00")
+        compare(line(0).weight, "1.50")
         // A selected id without a line writes nothing.
         list.selectedId = 99
         list.printSelected()
