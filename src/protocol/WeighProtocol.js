@@ -79,7 +79,16 @@ function wcalSet(weightValue, ending) { return encodeCommand("AT+WCAL=" + _integ
 function wcalQuery(ending) { return encodeCommand("AT+WCAL?", ending); }
 function divSet(stepGram, ending) { return encodeCommand("AT+DIV=" + _integer(stepGram), ending); }
 function divQuery(ending) { return encodeCommand("AT+DIV?", ending); }
-function capaSet(maxKg, ending) { return encodeCommand("AT+CAPA=" + _integer(maxKg), ending); }
+// The capacity field holds a signed 32-bit integer. A capacity it cannot hold builds nothing:
+// any command would set another one (1 for 10^21, whose text is "1e+21"), and one of zero
+// or less leaves the scale without a range.
+var _capacityMax = 2147483647;
+function capaSet(maxKg, ending) {
+    var kg = Math.trunc(_number(maxKg));
+    if (!(kg >= 1 && kg <= _capacityMax))
+        return "";
+    return encodeCommand("AT+CAPA=" + kg, ending);
+}
 function capaQuery(ending) { return encodeCommand("AT+CAPA?", ending); }
 function decSet(decimalDigits, ending) { return encodeCommand("AT+DEC=" + _integer(decimalDigits), ending); }
 function decQuery(ending) { return encodeCommand("AT+DEC?", ending); }

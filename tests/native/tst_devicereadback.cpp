@@ -343,6 +343,13 @@ private slots:
         QTest::newRow("12.5") << "12.5" << QStringList({QStringLiteral("AT+CAPA=12")});
         QTest::newRow("1e3") << "1e3" << QStringList();
         QTest::newRow("2.5e2") << "2.5e2" << QStringList();
+        // Capacities the command's 32-bit field cannot hold.
+        QTest::newRow("2147483647") << "2147483647" << QStringList({QStringLiteral("AT+CAPA=2147483647")});
+        QTest::newRow("2147483648") << "2147483648" << QStringList();
+        QTest::newRow("10^21") << "1000000000000000000000" << QStringList();
+        QTest::newRow("0") << "0" << QStringList();
+        QTest::newRow("-5") << "-5" << QStringList();
+        QTest::newRow("0x10") << "0x10" << QStringList();
     }
 
     void fullScaleEntryAgainstTheTransmitter()
@@ -355,6 +362,9 @@ private slots:
         QObject *field = parameters()->findChild<QObject *>(QStringLiteral("fullScaleField"));
         QVERIFY(field);
         field->setProperty("text", entry);
+        // A refused entry is named on the console.
+        if (sent.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qUtf8Printable(QStringLiteral("[Kelmor] 满量程须为 1 至 2147483647 的整数，未发送给变送器: ") + entry));
         QMetaObject::invokeMethod(field, "editingFinished");
         QCOMPARE(settings()->value(QStringLiteral("scale/fullScaleKg")).toString(), entry);
         // A later change: once its command is in, so is whatever the entry sent.

@@ -43,6 +43,47 @@ QVariant prop(QObject *o, const char *name)
 
 } // namespace
 
+// Every component the scenario loader of a pushed home page is given, in order, from the
+// page's creation on. The stack adopts a page before its bindings run and its creation
+// completes, so even a choice dropped before anything is built is seen: an asynchronous
+// loader that drops a queued view leaves no other trace.
+class ScenarioChoices : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScenarioChoices(QObject *stack) { stack->installEventFilter(this); }
+
+    QObjectList components;
+    int loadersFollowed = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *page = static_cast<QChildEvent *>(event)->child();
+            if (QObject *loader = page->findChild<QObject *>(QStringLiteral("scenarioView"))) {
+                ++loadersFollowed;
+                for (const char *signal : {SIGNAL(sourceComponentChanged()), SIGNAL(statusChanged()), SIGNAL(itemChanged())})
+                    connect(loader, signal, this, SLOT(note()));
+                record(loader);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private slots:
+    void note() { record(sender()); }
+
+private:
+    // Whichever component the loader holds now, if it is a new one.
+    void record(QObject *loader)
+    {
+        QObject *component = qvariant_cast<QObject *>(loader->property("sourceComponent"));
+        if (component && (components.isEmpty() || components.last() != component))
+            components << component;
+    }
+};
+
 class TestHome : public QObject
 {
     Q_OBJECT
@@ -530,11 +571,13 @@ private slots:
         settings()->setValue(QStringLiteral("home/scenarioKey"), stored);
         startProgram();
         m_backend->requests.clear();
+        ScenarioChoices choices(m_window->findChild<QObject *>(QStringLiteral("stack")));
         // A page the loader replaces is deleted later: right after the push it would still
         // be found.
         navigate(QStringLiteral("/home"));
         QObject *home = currentPage();
         QVERIFY(home);
+        QCOMPARE(choices.loadersFollowed, 1);
         const QStringList pages { QStringLiteral("weightPage"), QStringLiteral("stockPage"),
                                   QStringLiteral("pickPage"), QStringLiteral("receivingPage") };
         auto others = [&] {
@@ -550,6 +593,8 @@ private slots:
         QTRY_VERIFY(qvariant_cast<QObject *>(view->property("item")));
         QCOMPARE(qvariant_cast<QObject *>(view->property("item"))->objectName(), page);
         QCOMPARE(others(), QStringList());
+        // The loader was never given another scenario's view, not even for a moment.
+        QCOMPARE(choices.components, QObjectList({qvariant_cast<QObject *>(view->property("sourceComponent"))}));
         auto productCalls = [this] {
             int n = 0;
             for (const auto &r : m_backend->requests)

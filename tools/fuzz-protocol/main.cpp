@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJSEngine>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -94,8 +95,17 @@ public:
         const QString cmd = built.toString();
         if (!cmd.isEmpty() && !(cmd.endsWith(QLatin1Char('\r')) || cmd.endsWith(QLatin1Char('!')) || cmd.endsWith(QLatin1String("\r\n"))))
             return fail(failure, QStringLiteral("%1 gave no terminator: %2").arg(name, cmd));
-        if (name != QLatin1String("encodeCommand") && !cmd.startsWith(QLatin1String("AT")))
+        // Only encodeCommand (an empty command) and capaSet (a capacity beyond its field) may
+        // build nothing; a capacity built is always one the field holds.
+        const bool mayRefuse = name == QLatin1String("encodeCommand") || name == QLatin1String("capaSet");
+        if (cmd.isEmpty() ? !mayRefuse : (name != QLatin1String("encodeCommand") && !cmd.startsWith(QLatin1String("AT"))))
             return fail(failure, QStringLiteral("%1 gave %2").arg(name, cmd));
+        if (name == QLatin1String("capaSet") && !cmd.isEmpty()) {
+            static const QRegularExpression capacity(QStringLiteral("^AT\\+CAPA=([1-9][0-9]{0,9})(\r|\r\n|!)$"));
+            const QRegularExpressionMatch m = capacity.match(cmd);
+            if (!m.hasMatch() || m.captured(1).toLongLong() > 2147483647LL)
+                return fail(failure, QStringLiteral("capaSet gave %1").arg(cmd));
+        }
         return true;
     }
 

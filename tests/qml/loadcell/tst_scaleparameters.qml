@@ -99,15 +99,24 @@ TestCase {
             { tag: "full scale 200", control: "fullScaleField", text: "200", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "200", command: "AT+CAPA=200\r" },
             { tag: "full scale 12.5", control: "fullScaleField", text: "12.5", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "12.5", command: "AT+CAPA=12\r" },
             { tag: "full scale 60kg", control: "fullScaleField", text: "60kg", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "60kg", command: "AT+CAPA=60\r" },
-            { tag: "full scale 0x10", control: "fullScaleField", text: "0x10", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "0x10", command: "AT+CAPA=0\r" },
-            { tag: "full scale without number", control: "fullScaleField", text: "abc", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "abc", command: "" },
-            // An exponent would make the transmitter's capacity its mantissa: nothing is sent.
-            { tag: "full scale 1e3", control: "fullScaleField", text: "1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1e3", command: "" },
-            { tag: "full scale 2.5e2", control: "fullScaleField", text: "2.5e2", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "2.5e2", command: "" },
-            { tag: "full scale 1E3", control: "fullScaleField", text: "1E3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1E3", command: "" },
-            { tag: "full scale 2e-1", control: "fullScaleField", text: " 2e-1", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: " 2e-1", command: "" },
-            { tag: "full scale -1e3", control: "fullScaleField", text: "-1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "-1e3", command: "" },
-            { tag: "full scale empty", control: "fullScaleField", text: "", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "", command: "" },
+            { tag: "full scale blanks first", control: "fullScaleField", text: "  150", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "  150", command: "AT+CAPA=150\r" },
+            { tag: "full scale 007", control: "fullScaleField", text: "007", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "007", command: "AT+CAPA=7\r" },
+            { tag: "full scale 32-bit limit", control: "fullScaleField", text: "2147483647", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "2147483647", command: "AT+CAPA=2147483647\r" },
+            // Refused entries are stored and signalled as typed, send nothing and are named
+            // on the console: a capacity the command cannot carry, or none at all.
+            { tag: "full scale past the 32-bit limit", control: "fullScaleField", text: "2147483648", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "2147483648", command: "", refused: true },
+            { tag: "full scale 10^21", control: "fullScaleField", text: "1" + "0".repeat(21), key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1" + "0".repeat(21), command: "", refused: true },
+            { tag: "full scale 0", control: "fullScaleField", text: "0", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "0", command: "", refused: true },
+            { tag: "full scale -5", control: "fullScaleField", text: "-5", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "-5", command: "", refused: true },
+            { tag: "full scale 0x10", control: "fullScaleField", text: "0x10", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "0x10", command: "", refused: true },
+            { tag: "full scale without number", control: "fullScaleField", text: "abc", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "abc", command: "", refused: true },
+            // An exponent would make the transmitter's capacity its mantissa.
+            { tag: "full scale 1e3", control: "fullScaleField", text: "1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1e3", command: "", refused: true },
+            { tag: "full scale 2.5e2", control: "fullScaleField", text: "2.5e2", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "2.5e2", command: "", refused: true },
+            { tag: "full scale 1E3", control: "fullScaleField", text: "1E3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "1E3", command: "", refused: true },
+            { tag: "full scale 2e-1", control: "fullScaleField", text: " 2e-1", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: " 2e-1", command: "", refused: true },
+            { tag: "full scale -1e3", control: "fullScaleField", text: "-1e3", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "-1e3", command: "", refused: true },
+            { tag: "full scale empty", control: "fullScaleField", text: "", key: "fullScaleKg", setting: "scale/fullScaleKg", stored: "", command: "", refused: true },
             { tag: "filter", control: "filterStrengthComboBox", index: 2, key: "filterStrength", setting: "scale/filterStrength", stored: 3, command: "AT+FILTER=3\r" },
             { tag: "sample rate", control: "sampleRateComboBox", index: 1, key: "sampleRate", setting: "scale/sampleRate", stored: 1, command: "AT+SAMPLERT=1\r" },
             { tag: "upload rate", control: "uploadRateComboBox", index: 2, key: "uploadRate", setting: "scale/uploadRateIndex", stored: 2, command: "AT+REPORTRT=20\r" },
@@ -144,6 +153,8 @@ TestCase {
                 port.open()
             compare(port.sent.length, 0, "every key stored: an opening sends nothing")
             changeSpy.clear()
+            if (data.refused)
+                ignoreWarning("[Kelmor] 满量程须为 1 至 2147483647 的整数，未发送给变送器: " + data.text)
             operate(section, data)
             compare(SettingsStore.value(data.setting), data.stored)
             compare(changeSpy.count, 1)

@@ -128,6 +128,58 @@ TestCase {
         compare(line(3).itemId, 4)
     }
 
+    // A unit price whose two-decimal text would come out as "1e+21" or "Infinity" makes no
+    // line: the cell would show that word and the total read 0.00 after 称重. A text that
+    // the engine reads as such a number counts with it; one that is no number at all still
+    // counts as 0.
+    function test_unitPriceWithoutTwoDecimalText_data() {
+        return [
+            { tag: "10^21", price: 1e21, refused: true },
+            { tag: "1e300", price: 1e300, refused: true },
+            { tag: "Infinity", price: Infinity, refused: true },
+            { tag: "-Infinity", price: -Infinity, refused: true },
+            { tag: "-10^21", price: -1e21, refused: true },
+            { tag: "text 1e21", price: "1e21", refused: true },
+            { tag: "text Infinity", price: "Infinity", refused: true },
+            { tag: "12.5", price: 12.5, shown: "12.50", total: "25.00" },
+            { tag: "10^20 still fits", price: 1e20, shown: "100000000000000000000.00", total: "200000000000000000000.00" },
+            { tag: "text abc counts as 0", price: "abc", shown: "0.00", total: "0.00" },
+            { tag: "empty text counts as 0", price: "", shown: "0.00", total: "0.00" },
+            { tag: "NaN counts as 0", price: NaN, shown: "0.00", total: "0.00" }
+        ]
+    }
+
+    function test_unitPriceWithoutTwoDecimalText(data) {
+        panel.weightValue = 2
+        if (data.refused) {
+            ignoreWarning("[Kelmor] 单价无法写成两位小数，商品未加入: 苹果 #7")
+            list.addProduct(7, "苹果", "", "公斤", data.price)
+            compare(list.productModel.count, 0)
+            compare(list.selectedId, -1)
+            compare(list.selectedIndex, -1)
+            settle()
+            verify(!list._selectedOverlayVisible)
+            // A line the product already has is selected whatever the price passed now.
+            list.addProduct(7, "苹果", "", "公斤", 3)
+            list.selectedId = -1
+            list.addProduct("7", "苹果", "", "公斤", data.price)
+            compare(list.productModel.count, 1)
+            compare(list.selectedId, 1)
+            compare(line(0).price, "3.00")
+            return
+        }
+        list.addProduct(7, "苹果", "", "公斤", data.price)
+        compare(list.productModel.count, 1)
+        compare(list.selectedId, 1)
+        list.weighSelected(list.selectedId)
+        settle()
+        compare(line(0).weight, "2.00")
+        compare(line(0).price, data.shown)
+        compare(line(0).total, data.total)
+        compare(findChild(row(0), "priceText").text, data.shown)
+        compare(findChild(row(0), "totalText").text, data.total)
+    }
+
     // One line per product: ids are compared by their text, a missing id included.
     function test_sameProduct_data() {
         return [
@@ -502,11 +554,13 @@ TestCase {
         return log.lines().filter(function (l) { return l.indexOf("debug: Print") === 0 })
     }
 
-    // A printed line holds every field of the selected line's record.
+    // A printed line holds the selected line's record: each field under its own name.
     function verifyPrinted(text, fields) {
-        verify(text.indexOf("debug: Print item: ") === 0, text)
+        const head = "debug: Print item: "
+        verify(text.indexOf(head) === 0, text)
+        const record = JSON.parse(text.slice(head.length))
         for (let k in fields)
-            verify(text.indexOf(fields[k]) > 0, k + " " + fields[k] + " in " + text)
+            compare(record[k], fields[k], k + " in " + text)
     }
 
     // Printing only writes to the console: lines and selection stay as they are.
@@ -514,13 +568,14 @@ TestCase {
         list.printSelected()
         compare(printLines().length, 1)
         compare(printLines()[0], "debug: Print: no selection")
-        list.addProduct(1, "苹果", "1", "kg", 2)
+        // Weight, price and total all differ, so a field printed in another's place shows.
+        list.addProduct(1, "苹果", "1.5", "kg", 3.2)
         list.printSelected()
         compare(printLines().length, 2)
-        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.00", price: "2.00", total: "2.00", unit: "kg" })
+        verifyPrinted(printLines()[1], { name: "苹果", weight: "1.50", price: "3.20", total: "4.80", unit: "kg" })
         compare(list.productModel.count, 1)
         compare(list.selectedId, 1)
-        compare(line(0).weight, "1.00")
+        compare(line(0).weight, "1.50")
         // A selected id without a line writes nothing.
         list.selectedId = 99
         list.printSelected()

@@ -94,3 +94,16 @@ function lineFits(weight, price, entry) {
     console.warn("[Kelmor] 重量或总额过大，无法写成两位小数，条目保留原值:", String(entry))
     return false
 }
+
+// Whether a unit price can be shown as a line's two-decimal price; when not, the caller makes
+// no line and the product is named on the console. A text counts with the number the engine
+// reads in it ("1e21", "Infinity"): readNumber would take it for 0, and the line would show
+// 0.00 for a price the backend set far higher. A text that is no number at all, and NaN,
+// still count as 0.
+function priceFits(price, entry) {
+    var n = typeof price === "string" ? Number(price) : price
+    if (typeof n !== "number" || isNaN(n) || hasTwoDecimalText(n))
+        return true
+    console.warn("[Kelmor] 单价无法写成两位小数，商品未加入:", String(entry))
+    return false
+}

@@ -85,16 +85,21 @@ ColumnLayout {
         serialPort.sendData(cmd, false)
     }
 
+    // The full-scale entry's command: its leading integer, when the builder can carry it
+    // (from 1 to the field's 32-bit limit). An entry with an exponent ("1e3") is refused too,
+    // as its leading integer is far from the capacity stored. A refused entry sends nothing.
+    function _capacityCommand(value, ending) {
+        const cmd = _hasExponent(value) ? "" : WeighProtocol.capaSet(_leadingInteger(value), ending)
+        if (cmd === "")
+            console.warn("[Kelmor] 满量程须为 1 至 2147483647 的整数，未发送给变送器:", String(value))
+        return cmd
+    }
+
     function _commandFor(key, value) {
         const e = lineEnding
         switch (key) {
         case "decimalPlaces": return WeighProtocol.decSet(value, e)
-        case "fullScaleKg":
-            // A text without a leading integer would set the capacity to zero; one with an
-            // exponent ("1e3") would send its mantissa, far from the capacity stored. The
-            // command carries the leading integer read here: the builder's own reading would
-            // take "0x10" for 16.
-            return isNaN(_leadingInteger(value)) || _hasExponent(value) ? "" : WeighProtocol.capaSet(_leadingInteger(value), e)
+        case "fullScaleKg": return _capacityCommand(value, e)
         case "filterStrength": return WeighProtocol.filterSet(value, e)
         case "sampleRate": return WeighProtocol.samplertSet(value, e)
         case "uploadRate": {

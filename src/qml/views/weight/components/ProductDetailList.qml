@@ -156,6 +156,9 @@ Rectangle {
             })
             return
         }
+        const nameText = name === undefined || name === null ? "" : String(name)
+        if (!Units.priceFits(price, nameText + " #" + _productKey(productId)))
+            return
         const noWeight = weight === undefined || weight === null || weight === ""
         const weightValue = noWeight ? 0 : Units.numberOrZero(weight)
         const id = (typeof productId === "number" || typeof productId === "string")
@@ -165,7 +168,7 @@ Rectangle {
         productModel.append({
             itemId: itemId,
             productId: id,
-            name: name === undefined || name === null ? "" : String(name),
+            name: nameText,
             weight: noWeight ? "" : Units.twoDecimals(weightValue),
             unit: unit === undefined || unit === null ? "" : String(unit),
             price: Units.twoDecimals(priceValue),
