@@ -128,7 +128,7 @@ public:
 
         QObject::connect(m_camera, &QCamera::activeChanged, this, [this] {
             if (m_owner)
-                emit m_owner->runningChanged();
+                m_owner->updateRunning();
         });
         QObject::connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
             if (m_owner)
@@ -261,9 +261,13 @@ void CameraSession::setCameraActive(bool active)
     emit cameraActiveChanged();
 }
 
-bool CameraSession::isRunning() const
+void CameraSession::updateRunning()
 {
-    return m_rig && m_rig->camera()->isActive();
+    const bool running = m_rig && m_rig->camera()->isActive();
+    if (running == m_running)
+        return;
+    m_running = running;
+    emit runningChanged();
 }
 
 void CameraSession::setVideoSink(QVideoSink *sink)
@@ -300,16 +304,11 @@ bool CameraSession::waitForDroppedSessions(int milliseconds)
 void CameraSession::update()
 {
     if (m_wanted && !m_rig) {
-        const bool wasRunning = isRunning();
         m_rig = new CameraRig(this, m_cameraActive, m_videoSink);
         emit liveChanged();
-        if (isRunning() != wasRunning)
-            emit runningChanged();
     } else if (!m_wanted && m_rig) {
-        const bool wasRunning = isRunning();
         std::exchange(m_rig, nullptr)->drop();
         emit liveChanged();
-        if (wasRunning)
-            emit runningChanged();
     }
+    updateRunning();
 }

@@ -45,7 +45,7 @@ public:
     bool isLive() const { return m_rig != nullptr; }
     bool cameraActive() const { return m_cameraActive; }
     void setCameraActive(bool active);
-    bool isRunning() const;
+    bool isRunning() const { return m_running; }
     QVideoSink *videoSink() const { return m_videoSink; }
     void setVideoSink(QVideoSink *sink);
 
@@ -69,10 +69,13 @@ signals:
     void imageErrorOccurred(int requestId, int error, const QString &errorString);
 
 private:
+    friend class CameraRig;
     void update();
+    void updateRunning();
 
     bool m_wanted = false;
     bool m_cameraActive = true;
+    bool m_running = false;
     QPointer<QVideoSink> m_videoSink;
     CameraRig *m_rig = nullptr;
 };

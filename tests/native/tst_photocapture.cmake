@@ -9,12 +9,7 @@ if(TARGET gstkelmortestcamera)
     add_test(NAME ${name}_stress COMMAND ${name} goesAtAnyMoment capturesInARow quitsWithThePanelUp)
     foreach(run IN ITEMS camera stress)
         kelmor_test_environment(${name}_${run})
-        # GCC 12's leak checker misreads the dynamic thread-local storage of GStreamer's
-        # threads at the exit of a process that ran a camera pipeline, and crashes there
-        # ("Tracer caught signal 11"): it gives up tracking that storage here.
-        set_property(TEST ${name}_${run} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-            "GST_PLUGIN_PATH=set:${CMAKE_BINARY_DIR}/gst-plugins" "KELMOR_TEST_CAMERA=set:1"
-            "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+        kelmor_camera_test_environment(${name}_${run})
     endforeach()
     set_property(TEST ${name}_stress APPEND PROPERTY ENVIRONMENT_MODIFICATION "KELMOR_CAMERA_STRESS=set:1")
     set_property(TEST ${name}_stress PROPERTY TIMEOUT 900)
