@@ -8,6 +8,13 @@
 // swapped afterwards is one sample. Prints per scenario the first sample (the first showing,
 // which also loads what that page needs for the first time) and the median of the others,
 // and the ratio of each median to the one of "称重".
+//
+// Leaving a page is measured too: once the page has stood for a second (the camera, where
+// there is one, running), "称重" is chosen ("库存" when leaving "称重" itself), and the longest
+// the GUI thread then goes without running a 5 ms timer within the following second is one
+// sample (the window can neither draw nor take input meanwhile). Printed per scenario as the
+// median and the largest, with the ratio of the largest to the one of leaving "分拣", which
+// makes the same page.
 #include "Startup.h"
 #include "BenchSupport.h"
 
@@ -99,6 +106,27 @@ int runChild(int argc, char **argv, int rounds, const QStringList &scenarios)
         return at < 0 ? -1 : double(at - clicked) / 1e6;
     };
 
+    // The longest interval between runs of a 5 ms timer while `call` runs and in the time after.
+    const auto longestStall = [](const auto &call, int windowMs) {
+        QElapsedTimer since;
+        since.start();
+        qint64 last = since.nsecsElapsed();
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = since.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start();
+        call();
+        while (since.elapsed() < windowMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return double(std::max(longest, since.nsecsElapsed() - last)) / 1e6;
+    };
+
     for (int round = 0; round < rounds; ++round) {
         for (const QString &key : scenarios) {
             if (choose(QStringLiteral("inventory")) < 0)
@@ -109,7 +137,13 @@ int runChild(int argc, char **argv, int rounds, const QStringList &scenarios)
                 return 5;
             std::printf("sample %s %.3f\n", qPrintable(key), ms);
             std::fflush(stdout);
-            settle(600); // the camera, where there is one, comes up after the first frame
+            settle(1000); // the camera, where there is one, comes up after the first frame
+            const QString next = key == QLatin1String("weigh") ? QStringLiteral("inventory") : QStringLiteral("weigh");
+            const double stall = longestStall([&] {
+                QMetaObject::invokeMethod(panel, "optionClicked", Q_ARG(QString, next));
+            }, 1000);
+            std::printf("leave %s %.3f\n", qPrintable(key), stall);
+            std::fflush(stdout);
         }
     }
     return 0;
@@ -118,6 +152,7 @@ int runChild(int argc, char **argv, int rounds, const QStringList &scenarios)
 struct Result {
     QHash<QString, double> first;
     QHash<QString, QList<double>> rest;
+    QHash<QString, QList<double>> leave;
 };
 
 bool runMode(const QString &self, bool camera, int rounds, const QStringList &scenarios, Result *out)
@@ -143,9 +178,13 @@ bool runMode(const QString &self, bool camera, int rounds, const QStringList &sc
     }
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() != 3 || f[0] != "sample")
+        if (f.size() != 3 || (f[0] != "sample" && f[0] != "leave"))
             continue;
         const QString key = QString::fromLatin1(f[1]);
+        if (f[0] == "leave") {
+            out->leave[key] << f[2].toDouble();
+            continue;
+        }
         if (!out->first.contains(key))
             out->first.insert(key, f[2].toDouble());
         else
@@ -199,6 +238,18 @@ int main(int argc, char **argv)
                         label(key), r.first.value(key), m, ratio);
             if (key != QLatin1String("weigh") && ratio > 2.0)
                 allWithin = false;
+        }
+        const auto largest = [](const QList<double> &values) {
+            return values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end());
+        };
+        const double leaveBase = largest(r.leave.value(QStringLiteral("pick")));
+        for (const QString &key : std::as_const(scenarios)) {
+            const QList<double> stalls = r.leave.value(key);
+            std::printf("  leaving %s for %s: longest stall median %.1f ms, largest %.1f ms",
+                        label(key), key == QLatin1String("weigh") ? "库存" : "称重", median(stalls), largest(stalls));
+            if (leaveBase > 0)
+                std::printf(", largest to leaving 分拣's %.2f", largest(stalls) / leaveBase);
+            std::printf("\n");
         }
     }
     std::printf("target (every median at most 2 x 称重): %s\n", allWithin ? "met" : "NOT met");
