@@ -256,8 +256,9 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_panel, "capturePhoto"));
         QTest::qWait(2);
         QVERIFY(QMetaObject::invokeMethod(m_panel, "capturePhoto"));
-        // What the status line says on the way, until a photo shows.
-        QStringList statuses;
+        // What the status line says on the way, until a photo shows: from right after the
+        // second request on, as the first photo may be saved within the next millisecond.
+        QStringList statuses { statusText() };
         QElapsedTimer clock;
         clock.start();
         while (!showsPhoto() && clock.elapsed() < 10000) {
