@@ -36,8 +36,6 @@ public:
             s_thread = new QThread;
             s_thread->setObjectName(QStringLiteral("camera frames"));
             s_thread->start();
-            s_context = new QObject;
-            s_context->moveToThread(s_thread);
             qAddPostRoutine(tearDownAtExit);
         }
         // Made here and moved: what the sink's platform part keeps per thread while it is
@@ -51,17 +49,14 @@ public:
     {
         if (!s_thread)
             return;
-        s_context->deleteLater();
         s_thread->quit(); // deferred deletes of the thread's objects run as it finishes
         s_thread->wait();
         delete s_thread;
         s_thread = nullptr;
-        s_context = nullptr;
     }
 
 private:
     static inline QThread *s_thread = nullptr;
-    static inline QObject *s_context = nullptr;
 };
 
 } // namespace
@@ -101,11 +96,7 @@ struct FrameMailbox
         return frames >= kSteadyFrames;
     }
 
-    bool isSteady()
-    {
-        QMutexLocker lock(&mutex);
-        return frames >= kSteadyFrames;
-    }
+    bool isSteady() { return waitSteady(QDeadlineTimer(0)); }
 };
 
 // One capture session with its camera, still capture and frame sink. It belongs to a
